@@ -1,0 +1,32 @@
+# Shared compile settings and the helpers that keep each folder's CMakeLists short.
+
+add_library(ml_options INTERFACE)
+target_compile_options(ml_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                            -Wno-sign-conversion -Wnon-virtual-dtor)
+if(ML_WERROR)
+  target_compile_options(ml_options INTERFACE -Werror)
+endif()
+if(ML_SANITIZE)
+  target_compile_options(ml_options INTERFACE -fsanitize=address,undefined
+                                              -fno-sanitize-recover=undefined
+                                              -fno-omit-frame-pointer)
+  target_link_options(ml_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# ml_library(NAME DEPS...): a static library from every .cpp in the calling folder.
+function(ml_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE ml_options)
+endfunction()
+
+# ml_test(NAME DEPS...): a GoogleTest executable from every .cpp in the calling folder.
+function(ml_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main ml_options)
+  target_compile_definitions(${name} PRIVATE
+    ML_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ML_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
+    ML_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,317 @@
+#include "engine/assets/ContentLibrary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
+
+namespace ml {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+const std::initializer_list<std::string_view> kObjectKeys = {
+    "name", "tag", "active", "position", "rotation", "scale", "components", "children",
+    "template", "comment"};
+
+bool IsObjectKey(const std::string& key) {
+  return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
+}
+
+// Overrides beside a nested template: plain keys replace; a component merges into
+// the template's first unmatched component of its type; a child merges into the
+// template's child of the same name. Anything unmatched is added.
+Json Merge(Json base, const Json& over) {
+  for (auto it = over.begin(); it != over.end(); ++it) {
+    if (it.key() == "template") continue;
+    if (it.key() == "components" && it.value().is_array() && base["components"].is_array()) {
+      Json& list = base["components"];
+      std::vector<bool> matched(list.size(), false);
+      for (const Json& component : it.value()) {
+        bool merged = false;
+        for (size_t i = 0; i < list.size() && !merged && component.is_object(); ++i) {
+          if (matched[i] || list[i].value("type", "") != component.value("type", "")) continue;
+          for (auto f = component.begin(); f != component.end(); ++f) list[i][f.key()] = f.value();
+          matched[i] = merged = true;
+        }
+        if (!merged) list.push_back(component);
+      }
+    } else if (it.key() == "children" && it.value().is_array() && base["children"].is_array()) {
+      Json& list = base["children"];
+      for (const Json& child : it.value()) {
+        bool merged = false;
+        for (Json& existing : list) {
+          if (child.is_object() && !child.contains("template") && child.contains("name") &&
+              existing.value("name", "") == child["name"]) {
+            existing = Merge(existing, child);
+            merged = true;
+            break;
+          }
+        }
+        if (!merged) list.push_back(child);
+      }
+    } else {
+      base[it.key()] = it.value();
+    }
+  }
+  return base;
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path root) : root_(std::move(root)) {}
+
+ContentLibrary::~ContentLibrary() {
+  SceneManager& manager = SceneManager::Get();
+  if (manager.assets() == this) {
+    manager.SetAssetLoader(nullptr);
+    manager.SetSceneBuilder(nullptr);
+  }
+}
+
+void ContentLibrary::Install() {
+  SceneManager& manager = SceneManager::Get();
+  manager.SetAssetLoader(this);
+  manager.SetSceneBuilder([this](Scene& scene, const std::string& name) { BuildScene(scene, name); });
+}
+
+std::filesystem::path ContentLibrary::Resolve(const std::string& path) const {
+  const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+  if (path.empty() || relative.is_absolute() || relative.has_root_name() ||
+      (!relative.empty() && *relative.begin() == "..")) {
+    throw ContentError(path, "", "content paths stay inside the content folder");
+  }
+  return root_ / relative;
+}
+
+std::string ContentLibrary::ReadText(const std::string& path) const {
+  std::ifstream in(Resolve(path), std::ios::binary);
+  if (!in) throw ContentError(path, "", "cannot read the file (in " + root_.string() + ")");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const Json& ContentLibrary::ReadJson(const std::string& path) {
+  auto it = json_.find(path);
+  if (it != json_.end()) return it->second;
+  const std::string text = ReadText(path);
+  Json parsed;
+  try {
+    parsed = Json::parse(text, nullptr, true, true);
+  } catch (const Json::parse_error& e) {
+    throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
+  }
+  return json_.emplace(path, std::move(parsed)).first->second;
+}
+
+Json ContentLibrary::Expand(const Json& node, const std::string& file, const std::string& jsonPath,
+                            int depth) {
+  if (!node.is_object()) throw ContentError(file, jsonPath, "expected an object");
+  if (depth > kMaxTemplateDepth) throw ContentError(file, jsonPath, "templates nest too deep");
+  Json merged = node;
+  if (node.contains("template")) {
+    if (!node["template"].is_string()) throw ContentError(file, jsonPath + "/template", "expected a path");
+    const std::string path = node["template"].get<std::string>();
+    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+      throw ContentError(file, jsonPath + "/template", path + " includes itself");
+    }
+    loading_.push_back(path);
+    Json base = Expand(ReadJson(path), path, "", depth + 1);
+    loading_.pop_back();
+    merged = Merge(std::move(base), node);
+  }
+  if (merged.contains("children")) {
+    Json& children = merged["children"];
+    if (!children.is_array()) throw ContentError(file, jsonPath + "/children", "expected an array");
+    for (size_t i = 0; i < children.size(); ++i) {
+      children[i] = Expand(children[i], file, jsonPath + "/children/" + std::to_string(i), depth + 1);
+    }
+  }
+  return merged;
+}
+
+SceneObject& ContentLibrary::BuildObject(const Json& node, Scene& scene, SceneObject* parent,
+                                         LoadContext& ctx) {
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    if (!IsObjectKey(it.key())) {
+      LoadContext::PathScope scope(ctx, it.key());
+      ctx.Fail("unknown key of a scene object");
+    }
+  }
+  std::string name = "Object";
+  if (node.contains("name")) {
+    LoadContext::PathScope scope(ctx, "name");
+    FieldTraits<std::string>::Load(node["name"], name, ctx);
+  }
+  SceneObject& object = scene.CreateObject(name, parent);
+  if (node.contains("tag")) {
+    LoadContext::PathScope scope(ctx, "tag");
+    std::string tag;
+    FieldTraits<std::string>::Load(node["tag"], tag, ctx);
+    object.SetTag(tag);
+  }
+  if (node.contains("active")) {
+    LoadContext::PathScope scope(ctx, "active");
+    bool active = true;
+    FieldTraits<bool>::Load(node["active"], active, ctx);
+    object.SetActive(active);
+  }
+  glm::vec3 v(0.0f);
+  if (node.contains("position")) {
+    LoadContext::PathScope scope(ctx, "position");
+    FieldTraits<glm::vec3>::Load(node["position"], v, ctx);
+    object.transform().SetLocalPosition(v);
+  }
+  if (node.contains("rotation")) {
+    LoadContext::PathScope scope(ctx, "rotation");
+    FieldTraits<glm::vec3>::Load(node["rotation"], v, ctx);
+    object.transform().SetLocalEulerAngles(v);
+  }
+  if (node.contains("scale")) {
+    LoadContext::PathScope scope(ctx, "scale");
+    if (node["scale"].is_number()) {
+      object.transform().SetLocalScale(glm::vec3(node["scale"].get<float>()));
+    } else {
+      FieldTraits<glm::vec3>::Load(node["scale"], v, ctx);
+      object.transform().SetLocalScale(v);
+    }
+  }
+  if (node.contains("components")) {
+    LoadContext::PathScope scope(ctx, "components");
+    const Json& list = node["components"];
+    if (!list.is_array()) ctx.Fail("expected an array");
+    for (size_t i = 0; i < list.size(); ++i) {
+      LoadContext::PathScope item(ctx, std::to_string(i));
+      const Json& c = list[i];
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        ctx.Fail("a component needs a \"type\"");
+      }
+      const TypeInfo* type = TypeRegistry::Instance().Find(c["type"].get<std::string>());
+      if (!type || !type->create) ctx.Fail("unknown component type " + c["type"].dump());
+      std::unique_ptr<Object> made = type->create();
+      auto* component = dynamic_cast<Component*>(made.get());
+      if (!component) ctx.Fail(type->name + " is not a component");
+      made.release();
+      std::unique_ptr<Component> owned(component);
+      ctx.owner = &object;
+      type->Load(c, static_cast<Object*>(component), ctx, {"type", "enabled"});
+      if (c.contains("enabled")) {
+        LoadContext::PathScope e(ctx, "enabled");
+        bool enabled = true;
+        FieldTraits<bool>::Load(c["enabled"], enabled, ctx);
+        owned->SetEnabled(enabled);
+      }
+      object.AddComponent(std::move(owned));
+    }
+  }
+  if (node.contains("children")) {
+    LoadContext::PathScope scope(ctx, "children");
+    const Json& list = node["children"];
+    for (size_t i = 0; i < list.size(); ++i) {
+      LoadContext::PathScope item(ctx, std::to_string(i));
+      BuildObject(list[i], scene, &object, ctx);
+    }
+  }
+  return object;
+}
+
+std::unique_ptr<Asset> ContentLibrary::LoadTemplate(const std::string& path, const Json& json) {
+  auto prefab = std::make_unique<Template>();
+  prefab->store_ = std::make_unique<Scene>(path, false);
+  const Json expanded = Expand(json, path, "", 0);
+  LoadContext ctx(path, this);
+  prefab->root_ = &BuildObject(expanded, *prefab->store_, nullptr, ctx);
+  ctx.ResolveRefs();
+  prefab->store_->Activate(*prefab->root_);
+  return prefab;
+}
+
+Asset& ContentLibrary::LoadAsset(const std::string& path) {
+  if (auto it = assets_.find(path); it != assets_.end()) return *it->second;
+  if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+    throw ContentError(path, "", "the asset refers to itself");
+  }
+  const Json& json = ReadJson(path);
+  if (!json.is_object()) throw ContentError(path, "", "expected an object");
+  loading_.push_back(path);
+  std::unique_ptr<Asset> asset;
+  try {
+    if (json.contains("type")) {
+      const TypeInfo* type =
+          json["type"].is_string() ? TypeRegistry::Instance().Find(json["type"].get<std::string>())
+                                   : nullptr;
+      if (!type || !type->create) throw ContentError(path, "/type", "unknown asset type " + json["type"].dump());
+      std::unique_ptr<Object> made = type->create();
+      asset.reset(dynamic_cast<Asset*>(made.get()));
+      if (!asset) throw ContentError(path, "/type", type->name + " is not an asset type");
+      made.release();
+      LoadContext ctx(path, this);
+      type->Load(json, static_cast<Object*>(asset.get()), ctx, {"type", "comment"});
+    } else {
+      asset = LoadTemplate(path, json);
+    }
+  } catch (...) {
+    loading_.pop_back();
+    throw;
+  }
+  loading_.pop_back();
+  asset->SetPath(path);
+  asset->SetName(std::filesystem::path(path).stem().string());
+  asset->OnLoaded();
+  return *assets_.emplace(path, std::move(asset)).first->second;
+}
+
+void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
+  const std::string path = "scenes/" + name + ".json";
+  if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+    throw ContentError(path, "", "a scene name is a plain name");
+  }
+  const Json& json = ReadJson(path);
+  if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
+    throw ContentError(path, "/objects", "a scene file holds an \"objects\" array");
+  }
+  LoadContext ctx(path, this);
+  std::vector<SceneObject*> roots;
+  const Json& objects = json["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string jsonPath = "/objects/" + std::to_string(i);
+    const Json expanded = Expand(objects[i], path, jsonPath, 0);
+    LoadContext::PathScope o(ctx, "objects");
+    LoadContext::PathScope item(ctx, std::to_string(i));
+    roots.push_back(&BuildObject(expanded, scene, nullptr, ctx));
+  }
+  ctx.ResolveRefs();
+  for (SceneObject* root : roots) scene.Activate(*root);
+}
+
+SceneObject& Instantiate(const Template& prefab, SceneObject* parent) {
+  return SceneManager::Get().activeScene().Instantiate(prefab.root(), parent);
+}
+
+SceneObject& Instantiate(const Template& prefab, const glm::vec3& position,
+                         const glm::quat& rotation, SceneObject* parent) {
+  return SceneManager::Get().activeScene().Instantiate(prefab.root(), position, rotation, parent);
+}
+
+std::filesystem::path FindContentRoot(const std::string& explicitRoot, const char* argv0) {
+  namespace fs = std::filesystem;
+  if (!explicitRoot.empty()) return explicitRoot;
+  if (const char* env = std::getenv("MORPHLANE_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  if (argv0 && *argv0) {
+    fs::path dir = fs::absolute(argv0, ec).parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+      if (fs::is_directory(dir / "content" / "scenes", ec)) return dir / "content";
+    }
+  }
+#ifdef ML_CONTENT_DIR
+  return ML_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+}  // namespace ml

@@ -1,0 +1,51 @@
+#pragma once
+// A component: behaviour attached to a scene object. The scene manager calls its
+// steps at fixed points of its life (see docs/architecture.md, "Lifecycle").
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace ml {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  SceneObject& sceneObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object active in the hierarchy, and activated.
+  bool IsActiveAndEnabled() const { return activated_; }
+  bool IsBeingDestroyed() const;
+
+ protected:
+  // Once, when its object first becomes active in the hierarchy.
+  virtual void OnCreate() {}
+  // Every time it becomes enabled on an active object.
+  virtual void OnActivate() {}
+  // Once, at the start of the first frame in which it is enabled and active.
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  // After physics, for camera and follow work that must see the frame's final poses.
+  virtual void OnLateFrame() {}
+  virtual void OnDeactivate() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Lifecycle;
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool activated_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace ml

@@ -1,0 +1,61 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+namespace ml {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+// Slot 0 is reserved so that a zero handle never resolves.
+struct SlotTable {
+  std::vector<Slot> slots{1};
+  std::vector<uint32_t> freeList;
+
+  ObjectHandle Acquire(Object* object) {
+    uint32_t index;
+    if (!freeList.empty()) {
+      index = freeList.back();
+      freeList.pop_back();
+    } else {
+      index = static_cast<uint32_t>(slots.size());
+      slots.emplace_back();
+    }
+    slots[index].object = object;
+    return {index, slots[index].generation};
+  }
+
+  void Release(ObjectHandle handle) {
+    if (handle.index == 0 || handle.index >= slots.size()) return;
+    Slot& slot = slots[handle.index];
+    if (slot.generation != handle.generation) return;
+    slot.object = nullptr;
+    ++slot.generation;
+    freeList.push_back(handle.index);
+  }
+};
+
+SlotTable& Table() {
+  static SlotTable table;
+  return table;
+}
+
+}  // namespace
+
+Object::Object() : handle_(Table().Acquire(this)) {}
+
+Object::~Object() { Table().Release(handle_); }
+
+void Object::Invalidate() { Table().Release(handle_); }
+
+Object* Object::Resolve(ObjectHandle handle) {
+  const SlotTable& table = Table();
+  if (handle.index == 0 || handle.index >= table.slots.size()) return nullptr;
+  const Slot& slot = table.slots[handle.index];
+  return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
+}  // namespace ml

@@ -1,0 +1,363 @@
+#pragma once
+// Field and method registration. A type describes itself in a static
+// `Reflect(TypeBuilder<T>&)` and is added with Register<T>("Name").
+//
+//   static void Reflect(ml::TypeBuilder<Gate>& t) {
+//     t.Base<Modifier>().Field("value", &Gate::value).Method("Open", &Gate::Open);
+//   }
+#include <concepts>
+#include <type_traits>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeInfo.h"
+
+namespace ml {
+
+template <class T>
+struct FieldTraits;
+
+// Enumerations list their value names once: `template <> struct EnumNames<HapticType>
+// { static constexpr std::array names{"Light", "Strong", ...}; };` Values are 0, 1, ...
+template <class E>
+struct EnumNames;
+
+template <class T>
+concept Reflected = requires(T& t) { T::Reflect; };
+
+template <class T>
+concept Enumerated = std::is_enum_v<T> && requires { EnumNames<T>::names; };
+
+template <class T>
+const FieldType& FieldTypeOf() {
+  static const FieldType type{
+      FieldTraits<T>::Kind(),
+      [](const Json& v, void* f, LoadContext& ctx) {
+        FieldTraits<T>::Load(v, *static_cast<T*>(f), ctx);
+      },
+      [](void* d, const void* s, const CopyContext& ctx) {
+        FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), ctx);
+      },
+      [](const void* f) -> Json { return FieldTraits<T>::Dump(*static_cast<const T*>(f)); }};
+  return type;
+}
+
+namespace detail {
+template <class T>
+void ExpectType(const Json& v, bool ok, LoadContext& ctx, const char* what) {
+  if (!ok) ctx.Fail(std::string("expected ") + what + ", found " + v.dump());
+}
+}  // namespace detail
+
+template <class T>
+struct PlainFieldTraits {
+  static void Copy(T& d, const T& s, const CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<bool> : PlainFieldTraits<bool> {
+  static std::string Kind() { return "bool"; }
+  static void Load(const Json& v, bool& f, LoadContext& ctx) {
+    detail::ExpectType<bool>(v, v.is_boolean(), ctx, "true or false");
+    f = v.get<bool>();
+  }
+  static Json Dump(bool f) { return f; }
+};
+
+template <>
+struct FieldTraits<int> : PlainFieldTraits<int> {
+  static std::string Kind() { return "int"; }
+  static void Load(const Json& v, int& f, LoadContext& ctx);
+  static Json Dump(int f) { return f; }
+};
+
+template <>
+struct FieldTraits<float> : PlainFieldTraits<float> {
+  static std::string Kind() { return "float"; }
+  // Numbers, or the string "NaN" for the not-a-number marker.
+  static void Load(const Json& v, float& f, LoadContext& ctx);
+  static Json Dump(float f);
+};
+
+template <>
+struct FieldTraits<std::string> : PlainFieldTraits<std::string> {
+  static std::string Kind() { return "string"; }
+  static void Load(const Json& v, std::string& f, LoadContext& ctx) {
+    detail::ExpectType<std::string>(v, v.is_string() || v.is_null(), ctx, "a string");
+    f = v.is_null() ? std::string() : v.get<std::string>();
+  }
+  static Json Dump(const std::string& f) { return f; }
+};
+
+template <int N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>>
+    : PlainFieldTraits<glm::vec<N, float, glm::defaultp>> {
+  using V = glm::vec<N, float, glm::defaultp>;
+  static std::string Kind() { return "vec" + std::to_string(N); }
+  static void Load(const Json& v, V& f, LoadContext& ctx) {
+    bool ok = v.is_array() && v.size() == static_cast<size_t>(N);
+    for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
+    detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
+    for (int i = 0; i < N; ++i) f[i] = v[static_cast<size_t>(i)].template get<float>();
+  }
+  static Json Dump(const V& f) {
+    Json a = Json::array();
+    for (int i = 0; i < N; ++i) a.push_back(f[i]);
+    return a;
+  }
+};
+
+template <Enumerated E>
+struct FieldTraits<E> : PlainFieldTraits<E> {
+  static std::string Kind() { return "enum"; }
+  static void Load(const Json& v, E& f, LoadContext& ctx) {
+    const auto& names = EnumNames<E>::names;
+    if (v.is_number_integer()) {
+      auto i = v.get<long long>();
+      if (i >= 0 && static_cast<size_t>(i) < names.size()) {
+        f = static_cast<E>(i);
+        return;
+      }
+    } else if (v.is_string()) {
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (v.get<std::string>() == names[i]) {
+          f = static_cast<E>(i);
+          return;
+        }
+      }
+    }
+    std::string list;
+    for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+    ctx.Fail("expected one of " + list + ", found " + v.dump());
+  }
+  static Json Dump(E f) {
+    auto i = static_cast<size_t>(f);
+    return i < EnumNames<E>::names.size() ? Json(EnumNames<E>::names[i]) : Json(i);
+  }
+};
+
+// References to scene objects are paths relative to the object that holds the field
+// ("../Right", "Body/Head", "/Canvas/Panel"); a component reference takes the first
+// component of its type on the object at that path.
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static std::string Kind() { return "ref"; }
+  static bool Assign(void* slot, SceneObject* target) {
+    auto& ref = *static_cast<Ref<T>*>(slot);
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      ref = target;
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      ref = &target->transform();
+    } else {
+      ref = target->GetComponent<T>();
+    }
+    return static_cast<bool>(ref);
+  }
+  static void Load(const Json& v, Ref<T>& f, LoadContext& ctx) {
+    f.Reset();
+    if (v.is_null()) return;
+    detail::ExpectType<Ref<T>>(v, v.is_string(), ctx, "an object path");
+    ctx.pendingRefs.push_back({&f, ctx.owner, v.get<std::string>(), ctx.JsonPath(), &Assign});
+  }
+  static void Copy(Ref<T>& d, const Ref<T>& s, const CopyContext& ctx) {
+    T* original = s.Get();
+    Object* copy = original ? ctx.Find(original) : nullptr;
+    d = copy ? static_cast<T*>(copy) : original;
+  }
+  static Json Dump(const Ref<T>& f) { return f ? Json(f->name()) : Json(); }
+};
+
+template <class T>
+  requires std::derived_from<T, Asset>
+struct FieldTraits<AssetRef<T>> : PlainFieldTraits<AssetRef<T>> {
+  static std::string Kind() { return "asset"; }
+  static void Load(const Json& v, AssetRef<T>& f, LoadContext& ctx) {
+    f = nullptr;
+    if (v.is_null()) return;
+    detail::ExpectType<T>(v, v.is_string(), ctx, "an asset path");
+    if (!ctx.assets()) ctx.Fail("no asset loader to read " + v.get<std::string>());
+    Asset& asset = ctx.assets()->LoadAsset(v.get<std::string>());
+    T* typed = dynamic_cast<T*>(&asset);
+    if (!typed) ctx.Fail(v.get<std::string>() + " is not an asset of the expected type");
+    f = typed;
+  }
+  static Json Dump(const AssetRef<T>& f) { return f ? Json(f->path()) : Json(); }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+  static std::string Kind() { return "list of " + FieldTraits<E>::Kind(); }
+  static void Load(const Json& v, std::vector<E>& f, LoadContext& ctx) {
+    detail::ExpectType<E>(v, v.is_array() || v.is_null(), ctx, "an array");
+    f.clear();
+    if (v.is_null()) return;
+    f.resize(v.size());  // elements keep their addresses while references resolve
+    for (size_t i = 0; i < v.size(); ++i) {
+      LoadContext::PathScope scope(ctx, std::to_string(i));
+      FieldTraits<E>::Load(v[i], f[i], ctx);
+    }
+  }
+  static void Copy(std::vector<E>& d, const std::vector<E>& s, const CopyContext& ctx) {
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldTraits<E>::Copy(d[i], s[i], ctx);
+  }
+  static Json Dump(const std::vector<E>& f) {
+    Json a = Json::array();
+    for (const E& e : f) a.push_back(FieldTraits<E>::Dump(e));
+    return a;
+  }
+};
+
+// Plain records (such as a named sound) are JSON objects of their registered fields.
+template <Reflected R>
+  requires(!std::derived_from<R, Object>)
+struct FieldTraits<R> {
+  static const TypeInfo& Info();
+  static std::string Kind() { return Info().name; }
+  static void Load(const Json& v, R& f, LoadContext& ctx) {
+    detail::ExpectType<R>(v, v.is_object(), ctx, ("an object (" + Info().name + ")").c_str());
+    Info().Load(v, &f, ctx);
+  }
+  static void Copy(R& d, const R& s, const CopyContext& ctx) {
+    d = s;
+    Info().Copy(&d, &s, ctx);
+  }
+  static Json Dump(const R& f) { return Info().Dump(&f); }
+};
+
+namespace detail {
+template <class M>
+MethodArg ToArg(M value) {
+  if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, float>) {
+    return value;
+  } else {
+    return std::string(value);
+  }
+}
+
+template <class A>
+bool FromArg(const MethodArg& arg, A& out) {
+  using D = std::decay_t<A>;
+  if (const D* v = std::get_if<D>(&arg)) {
+    out = *v;
+    return true;
+  }
+  if constexpr (std::is_same_v<D, float>) {
+    if (const int* i = std::get_if<int>(&arg)) {
+      out = static_cast<float>(*i);
+      return true;
+    }
+  }
+  if constexpr (std::is_same_v<D, int>) {
+    if (const float* f = std::get_if<float>(&arg)) {
+      out = static_cast<int>(*f);
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace detail
+
+// Type-erased instances are passed as void*: an Object* for objects (so that casts
+// stay right under multiple inheritance), the record's own address otherwise.
+template <class T>
+T* FromErased(void* p) {
+  if constexpr (std::derived_from<T, Object>) {
+    return static_cast<T*>(static_cast<Object*>(p));
+  } else {
+    return static_cast<T*>(p);
+  }
+}
+
+template <class T>
+void* ToErased(T* p) {
+  if constexpr (std::derived_from<T, Object>) {
+    return static_cast<Object*>(p);
+  } else {
+    return p;
+  }
+}
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M>
+  TypeBuilder& Field(std::string name, M T::*member) {
+    info_.fields.push_back({std::move(name), &FieldTypeOf<M>(),
+                            [member](void* p) -> void* { return &(FromErased<T>(p)->*member); }});
+    return *this;
+  }
+
+  // Takes the base type's fields and methods; call it first so fields keep their order.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    const TypeInfo* base = TypeRegistry::Instance().Find<B>();
+    if (!base) throw std::logic_error("register base type before " + info_.name);
+    info_.base = base;
+    for (const FieldInfo& f : base->fields) {
+      auto address = f.address;
+      info_.fields.push_back({f.name, f.type, [address](void* p) -> void* {
+                                return address(ToErased<B>(static_cast<B*>(FromErased<T>(p))));
+                              }});
+    }
+    for (const MethodInfo& m : base->methods) {
+      auto invoke = m.invoke;
+      info_.methods.push_back({m.name, [invoke](void* p, const MethodArg& a) {
+                                 invoke(ToErased<B>(static_cast<B*>(FromErased<T>(p))), a);
+                               }});
+    }
+    return *this;
+  }
+
+  TypeBuilder& Method(std::string name, void (T::*method)()) {
+    info_.methods.push_back(
+        {std::move(name), [method](void* p, const MethodArg&) { (FromErased<T>(p)->*method)(); }});
+    return *this;
+  }
+
+  template <class A>
+  TypeBuilder& Method(std::string name, void (T::*method)(A)) {
+    info_.methods.push_back({std::move(name), [method](void* p, const MethodArg& arg) {
+                               std::decay_t<A> value{};
+                               detail::FromArg(arg, value);
+                               (FromErased<T>(p)->*method)(value);
+                             }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+// Adds T to the registry under `name`. Safe to call more than once.
+template <class T>
+const TypeInfo& Register(std::string name) {
+  TypeRegistry& registry = TypeRegistry::Instance();
+  if (const TypeInfo* existing = registry.Find<T>()) return *existing;
+  TypeInfo& info = registry.Add(std::move(name), typeid(T));
+  if constexpr (std::derived_from<T, Object> && std::is_default_constructible_v<T> &&
+                !std::is_abstract_v<T>) {
+    info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+  }
+  if constexpr (Reflected<T>) {
+    TypeBuilder<T> builder(info);
+    T::Reflect(builder);
+  }
+  return info;
+}
+
+template <Reflected R>
+  requires(!std::derived_from<R, Object>)
+const TypeInfo& FieldTraits<R>::Info() {
+  const TypeInfo* info = TypeRegistry::Instance().Find<R>();
+  if (!info) throw std::logic_error("record type used before it was registered");
+  return *info;
+}
+
+}  // namespace ml

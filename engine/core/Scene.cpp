@@ -1,0 +1,301 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+
+namespace ml {
+
+void Lifecycle::Refresh(Component& c) {
+  SceneObject& owner = *c.owner_;
+  if (c.destroyed_ || !owner.ready_ || !owner.scene_->live()) return;
+  const bool active = owner.activeInHierarchy();
+  if (active && !c.created_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  const bool shouldRun = c.enabled_ && owner.activeInHierarchy() && !c.destroyed_;
+  if (shouldRun && !c.activated_) {
+    c.activated_ = true;
+    c.OnActivate();
+  } else if (!shouldRun && c.activated_) {
+    c.activated_ = false;
+    c.OnDeactivate();
+  }
+}
+
+void Lifecycle::ActivateTree(SceneObject& object) {
+  if (!object.activeInHierarchy()) return;
+  // Index loops: a step may add components or children.
+  for (size_t i = 0; i < object.components_.size(); ++i) Refresh(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) ActivateTree(*object.children_[i]);
+}
+
+void Lifecycle::DeactivateTree(SceneObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) Refresh(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) DeactivateTree(*object.children_[i]);
+}
+
+Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+  auto object = std::make_unique<SceneObject>(*this);
+  SceneObject& created = *object;
+  created.SetName(std::move(name));
+  objects_.push_back(std::move(object));
+  created.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&created);
+    created.ready_ = parent->ready_;
+  } else {
+    roots_.push_back(&created);
+  }
+  return created;
+}
+
+void Scene::Activate(SceneObject& root) {
+  struct Mark {
+    static void Ready(SceneObject& o) {
+      o.ready_ = true;
+      for (SceneObject* child : o.children_) Ready(*child);
+    }
+  };
+  Mark::Ready(root);
+  if (live_) Lifecycle::ActivateTree(root);
+}
+
+SceneObject* Scene::FindRoot(std::string_view name) const {
+  for (SceneObject* root : roots_) {
+    if (root->name() == name && !root->destroyPending_) return root;
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  if (path.starts_with('/')) path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  SceneObject* root = FindRoot(path.substr(0, slash));
+  if (!root || slash == std::string_view::npos) return root;
+  return root->Find(path.substr(slash + 1));
+}
+
+void Scene::RegisterComponent(Component& component) {
+  if (live_) components_.push_back(&component);
+}
+
+void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
+  if (object.parent_ == newParent) return;
+  if (newParent && (newParent == &object || newParent->IsDescendantOf(object))) return;
+  const bool wasActive = object.activeInHierarchy();
+  auto& oldList = object.parent_ ? object.parent_->children_ : roots_;
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), &object), oldList.end());
+  object.parent_ = newParent;
+  (newParent ? newParent->children_ : roots_).push_back(&object);
+  if (!object.ready_ || !live_) return;
+  const bool nowActive = object.activeInHierarchy();
+  if (wasActive && !nowActive) Lifecycle::DeactivateTree(object);
+  if (!wasActive && nowActive) Lifecycle::ActivateTree(object);
+}
+
+SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
+                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+  SceneObject& copy = CreateObject(original.name(), parent);
+  copy.ready_ = false;  // nothing runs until the whole copy is wired
+  copy.tag_ = original.tag_;
+  copy.activeSelf_ = original.activeSelf_;
+  const Transform& from = original.transform();
+  copy.transform().SetLocalPosition(from.localPosition());
+  copy.transform().SetLocalRotation(from.localRotation());
+  copy.transform().SetLocalScale(from.localScale());
+  ctx.Map(&original, &copy);
+  ctx.Map(&from, &copy.transform());
+  for (const auto& c : original.components_) {
+    if (c.get() == original.transform_ || c->destroyed_) continue;
+    const TypeInfo* type = TypeRegistry::Instance().TypeOf(*c);
+    if (!type || !type->create) {
+      LogError("cannot copy an unregistered component on " + original.name());
+      continue;
+    }
+    std::unique_ptr<Object> made = type->create();
+    auto* component = static_cast<Component*>(made.release());
+    component->enabled_ = c->enabled_;
+    component->SetName(c->name());
+    component->owner_ = &copy;
+    copy.components_.emplace_back(component);
+    RegisterComponent(*component);
+    ctx.Map(c.get(), component);
+    pairs.emplace_back(c.get(), component);
+  }
+  for (const SceneObject* child : original.children_) {
+    if (!child->destroyPending_) CopyTree(*child, &copy, ctx, pairs);
+  }
+  return copy;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+  CopyContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject& copy = CopyTree(original, parent, ctx, pairs);
+  for (auto [from, to] : pairs) {
+    const TypeInfo* type = TypeRegistry::Instance().TypeOf(*from);
+    type->Copy(ToErased<Object>(to), ToErased<Object>(const_cast<Component*>(from)), ctx);
+  }
+  if (!parent || parent->ready_) Activate(copy);
+  return copy;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, const glm::vec3& position,
+                                const glm::quat& rotation, SceneObject* parent) {
+  CopyContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject& copy = CopyTree(original, parent, ctx, pairs);
+  copy.transform().SetPosition(position);
+  copy.transform().SetRotation(rotation);
+  for (auto [from, to] : pairs) {
+    const TypeInfo* type = TypeRegistry::Instance().TypeOf(*from);
+    type->Copy(ToErased<Object>(to), ToErased<Object>(const_cast<Component*>(from)), ctx);
+  }
+  if (!parent || parent->ready_) Activate(copy);
+  return copy;
+}
+
+void Scene::Destroy(SceneObject& object, float delay) {
+  if (object.destroyPending_) return;
+  if (delay > 0.0f) {
+    delayedDestroys_.push_back({Ref<SceneObject>(object), now_ + delay});
+    return;
+  }
+  object.destroyPending_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void Scene::Destroy(Component& component) {
+  if (&component == component.owner_->transform_) {
+    Destroy(*component.owner_);
+    return;
+  }
+  componentDestroyQueue_.emplace_back(component);
+}
+
+void Scene::FlushDestroyed(double sceneTime) {
+  now_ = sceneTime;
+  for (size_t i = 0; i < delayedDestroys_.size();) {
+    DelayedDestroy& d = delayedDestroys_[i];
+    if (SceneObject* o = d.object.Get(); o && d.at > sceneTime) {
+      ++i;
+      continue;
+    }
+    if (SceneObject* o = d.object.Get()) Destroy(*o);
+    delayedDestroys_[i] = delayedDestroys_.back();
+    delayedDestroys_.pop_back();
+  }
+  // OnDestroy may destroy more; keep going until nothing is queued.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(componentDestroyQueue_);
+    for (const Ref<Component>& c : components) {
+      if (Component* live = c.Get()) DestroyComponentNow(*live);
+    }
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(destroyQueue_);
+    for (const Ref<SceneObject>& o : objects) {
+      if (SceneObject* live = o.Get()) DestroyNow(*live);
+    }
+  }
+  if (needsCompact_) Compact();
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  if (c.activated_) {
+    c.activated_ = false;
+    c.OnDeactivate();
+  }
+  if (c.created_) c.OnDestroy();
+  c.destroyed_ = true;
+  c.Invalidate();
+  auto it = std::find(components_.begin(), components_.end(), &c);
+  if (it != components_.end()) *it = nullptr;
+  auto& list = c.owner_->components_;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; }),
+             list.end());
+  needsCompact_ = true;
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+  struct Walk {
+    static void Deactivate(SceneObject& o) {
+      for (auto& c : o.components_) {
+        if (c->activated_) {
+          c->activated_ = false;
+          c->OnDeactivate();
+        }
+      }
+      for (size_t i = 0; i < o.children_.size(); ++i) Deactivate(*o.children_[i]);
+    }
+    static void Finish(Scene& scene, SceneObject& o) {
+      for (auto& c : o.components_) {
+        if (c->created_ && !c->destroyed_) c->OnDestroy();
+        c->destroyed_ = true;
+        c->Invalidate();
+      }
+      for (size_t i = 0; i < o.children_.size(); ++i) Finish(scene, *o.children_[i]);
+      o.destroyPending_ = true;
+      o.Invalidate();
+    }
+  };
+  Walk::Deactivate(object);
+  Walk::Finish(*this, object);
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+  object.parent_ = nullptr;
+  needsCompact_ = true;
+}
+
+void Scene::Compact() {
+  needsCompact_ = false;
+  std::erase_if(components_, [](Component* c) { return c == nullptr || c->destroyed_; });
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsValid(); });
+}
+
+void Scene::DestroyAll() {
+  for (SceneObject* root : std::vector<SceneObject*>(roots_)) DestroyNow(*root);
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  delayedDestroys_.clear();
+  components_.clear();
+  objects_.clear();
+  roots_.clear();
+}
+
+void Scene::RunFirstFrames() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->activated_ || c->started_) continue;
+    c->started_ = true;
+    c->OnFirstFrame();
+  }
+}
+
+void Scene::RunFrames() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->activated_ && c->started_) c->OnFrame();
+  }
+}
+
+void Scene::RunLateFrames() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->activated_ && c->started_) c->OnLateFrame();
+  }
+}
+
+}  // namespace ml

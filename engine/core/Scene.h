@@ -1,0 +1,101 @@
+#pragma once
+// A scene: the objects of one loaded scene file (a live scene), or the stored
+// hierarchies of a template (a prototype store, whose components never run).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+namespace ml {
+
+// The component steps, in one place so the rules stay consistent.
+class Lifecycle {
+ public:
+  // Runs OnCreate and OnActivate, depth first, for a hierarchy that is ready.
+  static void ActivateTree(SceneObject& object);
+  static void DeactivateTree(SceneObject& object);
+  // Brings one component in line with its enabled flag and its object's state.
+  static void Refresh(Component& component);
+};
+
+class Scene {
+ public:
+  Scene(std::string name, bool live);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool live() const { return live_; }
+
+  // Creates an object with no components but its transform. Its components run only
+  // once the object is made ready by Activate (or at once, for objects created under
+  // an object that is already ready).
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Marks a freshly built hierarchy ready and runs its creation and activation steps.
+  void Activate(SceneObject& root);
+
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  SceneObject* FindRoot(std::string_view name) const;
+  // Finds an object by path from the roots ("Canvas/Panel").
+  SceneObject* Find(std::string_view path) const;
+
+  // Copies a hierarchy (from this or another scene) into this scene with the
+  // references inside it remapped to the copy, then activates it.
+  SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject& Instantiate(const SceneObject& original, const glm::vec3& position,
+                           const glm::quat& rotation, SceneObject* parent = nullptr);
+
+  // Deferred to the end of the frame; with a delay, after that many seconds of scene time.
+  void Destroy(SceneObject& object, float delay = 0.0f);
+  void Destroy(Component& component);
+  // Destroys what is due; called by the scene manager at the end of every frame.
+  void FlushDestroyed(double sceneTime);
+  // Destroys every object now (scene unload).
+  void DestroyAll();
+
+  // The scene clock used by delayed destruction.
+  void SetTime(double sceneTime) { now_ = sceneTime; }
+
+  void RunFirstFrames();
+  void RunFrames();
+  void RunLateFrames();
+
+  size_t objectCount() const { return objects_.size(); }
+  const std::vector<Component*>& components() const { return components_; }
+
+ private:
+  friend class SceneObject;
+  friend class Transform;
+
+  void Reparent(SceneObject& object, SceneObject* newParent);
+  void RegisterComponent(Component& component);
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  void Compact();
+  SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
+                        std::vector<std::pair<const Component*, Component*>>& pairs);
+
+  std::string name_;
+  bool live_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  // creation order; null once destroyed
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  struct DelayedDestroy {
+    Ref<SceneObject> object;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  double now_ = 0.0;
+  bool needsCompact_ = false;
+};
+
+}  // namespace ml

@@ -1,0 +1,120 @@
+#pragma once
+// A node of the scene graph: name, tag, active flag, a transform, components and
+// ordered children. Scene objects are created by a Scene and owned by it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
+
+namespace ml {
+
+class Scene;
+
+class SceneObject final : public Object {
+ public:
+  explicit SceneObject(Scene& scene);
+  ~SceneObject() override;
+
+  Scene& scene() const { return *scene_; }
+  Transform& transform() { return *transform_; }
+  const Transform& transform() const { return *transform_; }
+
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  SceneObject* root();
+  // Follows a slash-separated path of child names from this object; ".." goes up,
+  // "." stays, a leading "/" starts at the scene root object named next.
+  SceneObject* Find(std::string_view path);
+  // The first descendant (depth first, this object included) with that name.
+  SceneObject* FindDeep(std::string_view name);
+  bool IsDescendantOf(const SceneObject& ancestor) const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  Component& AddComponent(std::unique_ptr<Component> component);
+
+  // Calls the method bound under `method` on every component that has one.
+  // Returns whether any component had it.
+  bool SendMessage(std::string_view method, const MethodArg& arg = {});
+
+  bool IsBeingDestroyed() const { return destroyPending_; }
+  bool ready() const { return ready_; }
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  friend class Lifecycle;
+
+  Scene* scene_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  bool ready_ = false;  // built and activated; lifecycle steps run from now on
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform* transform_;
+};
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed_) return typed;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (T* own = GetComponent<T>()) return own;
+  for (SceneObject* child : children_) {
+    if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    if (T* found = o->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  for (const auto& c : components_) {
+    if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed_) out.push_back(typed);
+  }
+  for (SceneObject* child : children_) child->GetComponentsInChildren(out, includeInactive);
+}
+
+template <class T, class... Args>
+T& SceneObject::AddComponent(Args&&... args) {
+  return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+}  // namespace ml

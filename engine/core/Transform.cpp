@@ -1,0 +1,125 @@
+#include "engine/core/Transform.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace ml {
+namespace {
+
+float WrapDegrees(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped < 0.0f) wrapped += 360.0f;
+  if (wrapped >= 360.0f) wrapped -= 360.0f;
+  return wrapped == 0.0f ? 0.0f : wrapped;  // no negative zero
+}
+
+}  // namespace
+
+glm::quat EulerToQuat(const glm::vec3& e) {
+  const glm::vec3 r = glm::radians(e);
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+  // R = Ry(y) Rx(x) Rz(z); glm matrices are indexed [column][row].
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  const float sinX = glm::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sinX);
+  float y;
+  float z;
+  if (std::abs(sinX) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {  // looking straight up or down: put all the turn into the yaw
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  const glm::vec3 degrees = glm::degrees(glm::vec3(x, y, z));
+  return {WrapDegrees(degrees.x), WrapDegrees(degrees.y), WrapDegrees(degrees.z)};
+}
+
+Transform* Transform::parent() const {
+  SceneObject* p = sceneObject().parent();
+  return p ? &p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::worldMatrix() const {
+  const Transform* p = parent();
+  return p ? p->worldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+  const Transform* p = parent();
+  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+  const Transform* p = parent();
+  localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 from = position();
+  const glm::vec3 dir = target - from;
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  const glm::vec3 f = glm::normalize(dir);
+  glm::vec3 r = glm::cross(worldUp, f);
+  if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(0, 0, 1), f);
+  if (glm::dot(r, r) < 1e-12f) r = glm::vec3(1, 0, 0);
+  r = glm::normalize(r);
+  const glm::vec3 u = glm::cross(f, r);
+  SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+  SceneObject& self = sceneObject();
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  const glm::vec3 worldScale = lossyScale();
+  self.scene().Reparent(self, newParent ? &newParent->sceneObject() : nullptr);
+  if (!keepWorld) return;
+  SetPosition(worldPos);
+  SetRotation(worldRot);
+  const glm::vec3 parentScale = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+  }
+}
+
+}  // namespace ml

@@ -1,0 +1,60 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent.
+// Euler angles are degrees applied z first, then x, then y; read back in [0, 360).
+// A positive yaw turns +z toward +x.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+
+namespace ml {
+
+glm::quat EulerToQuat(const glm::vec3& eulerDegrees);
+glm::vec3 QuatToEuler(const glm::quat& rotation);
+
+class Transform final : public Component {
+ public:
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
+  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+  void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = EulerToQuat(e); }
+
+  glm::vec3 position() const;
+  void SetPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void SetRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+  void SetEulerAngles(const glm::vec3& e) { SetRotation(EulerToQuat(e)); }
+  // World scale along the local axes, ignoring shear.
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 worldMatrix() const;
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+  // Turns +z toward the target, keeping `worldUp` as close to up as it can.
+  void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+  void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
+
+  Transform* parent() const;
+  // Moves the object under a new parent (null for the scene root). With
+  // `keepWorld` the world pose stays; otherwise the local values stay.
+  void SetParent(Transform* parent, bool keepWorld = true);
+
+ private:
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace ml

@@ -1,0 +1,132 @@
+#include "engine/core/TypeInfo.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+
+namespace ml {
+
+std::string LoadContext::JsonPath() const {
+  std::string out;
+  for (const std::string& segment : path_) out += "/" + segment;
+  return out;
+}
+
+void LoadContext::Fail(const std::string& reason) const {
+  throw ContentError(file_, JsonPath(), reason);
+}
+
+void LoadContext::ResolveRefs() {
+  for (const PendingRef& ref : pendingRefs) {
+    SceneObject* target = ref.base ? ref.base->Find(ref.path) : nullptr;
+    if (!target) {
+      throw ContentError(file_, ref.jsonPath, "no object at path \"" + ref.path + "\"");
+    }
+    if (!ref.assign(ref.slot, target)) {
+      throw ContentError(file_, ref.jsonPath,
+                         "object \"" + ref.path + "\" has no component of the field's type");
+    }
+  }
+  pendingRefs.clear();
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const FieldInfo& f : fields) {
+    if (f.name == fieldName) return &f;
+  }
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
+  for (const MethodInfo& m : methods) {
+    if (m.name == methodName) return &m;
+  }
+  return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+void TypeInfo::Load(const Json& object, void* instance, LoadContext& ctx,
+                    std::initializer_list<std::string_view> skipKeys) const {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool skipped = false;
+    for (std::string_view key : skipKeys) skipped = skipped || key == it.key();
+    if (skipped) continue;
+    LoadContext::PathScope scope(ctx, it.key());
+    const FieldInfo* field = FindField(it.key());
+    if (!field) ctx.Fail(name + " has no field \"" + it.key() + "\"");
+    field->type->load(it.value(), field->address(instance), ctx);
+  }
+}
+
+void TypeInfo::Copy(void* dst, const void* src, const CopyContext& ctx) const {
+  for (const FieldInfo& f : fields) {
+    f.type->copy(f.address(dst), f.address(const_cast<void*>(src)), ctx);
+  }
+}
+
+Json TypeInfo::Dump(const void* instance) const {
+  Json out = Json::object();
+  for (const FieldInfo& f : fields) out[f.name] = f.type->dump(f.address(const_cast<void*>(instance)));
+  return out;
+}
+
+TypeRegistry& TypeRegistry::Instance() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
+  if (byName_.count(name)) throw std::logic_error("type name registered twice: " + name);
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->type = type;
+  TypeInfo* raw = info.get();
+  types_.push_back(std::move(info));
+  byName_[name] = raw;
+  byType_[type] = raw;
+  return *raw;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::TypeOf(const Object& object) const {
+  return Find(std::type_index(typeid(object)));
+}
+
+void FieldTraits<int>::Load(const Json& v, int& f, LoadContext& ctx) {
+  bool ok = v.is_number_integer() || (v.is_number_float() && std::floor(v.get<double>()) ==
+                                                                 v.get<double>());
+  double d = ok ? v.get<double>() : 0.0;
+  ok = ok && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+  if (!ok) ctx.Fail("expected a 32-bit whole number, found " + v.dump());
+  f = static_cast<int>(d);
+}
+
+void FieldTraits<float>::Load(const Json& v, float& f, LoadContext& ctx) {
+  if (v.is_string() && v.get<std::string>() == "NaN") {
+    f = std::numeric_limits<float>::quiet_NaN();
+    return;
+  }
+  if (!v.is_number()) ctx.Fail("expected a number or \"NaN\", found " + v.dump());
+  f = v.get<float>();
+}
+
+Json FieldTraits<float>::Dump(float f) { return std::isnan(f) ? Json("NaN") : Json(f); }
+
+}  // namespace ml

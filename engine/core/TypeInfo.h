@@ -1,0 +1,157 @@
+#pragma once
+// Run-time type information: every component, asset and record type registers its
+// fields and bindable methods once. That one table loads the type from JSON, copies
+// it when a hierarchy is instantiated (remapping references into the copy), lists it
+// in debug output, and lets UI controls and animation events call methods by name.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ContentError.h"
+
+namespace ml {
+
+class Object;
+class SceneObject;
+class Asset;
+class TypeInfo;
+using Json = nlohmann::json;
+
+// Loads asset files named by asset fields; the content layer provides it.
+class AssetLoader {
+ public:
+  virtual ~AssetLoader() = default;
+  // Returns the asset at `path` (relative to the content root), loading it on first
+  // use; throws ContentError when the file is missing or broken.
+  virtual Asset& LoadAsset(const std::string& path) = 0;
+};
+
+// State of one JSON load: where we are (for errors), which object owns the fields
+// being read (for relative references) and the references still to resolve.
+class LoadContext {
+ public:
+  struct PendingRef {
+    void* slot;
+    SceneObject* base;
+    std::string path;
+    std::string jsonPath;
+    bool (*assign)(void* slot, SceneObject* target);
+  };
+
+  LoadContext(std::string file, AssetLoader* assets) : file_(std::move(file)), assets_(assets) {}
+
+  const std::string& file() const { return file_; }
+  std::string JsonPath() const;
+  [[noreturn]] void Fail(const std::string& reason) const;
+  AssetLoader* assets() const { return assets_; }
+
+  SceneObject* owner = nullptr;
+  std::vector<PendingRef> pendingRefs;
+
+  // Resolves every reference read so far against the finished hierarchy.
+  void ResolveRefs();
+
+  class PathScope {
+   public:
+    PathScope(LoadContext& ctx, std::string segment) : ctx_(ctx) {
+      ctx_.path_.push_back(std::move(segment));
+    }
+    ~PathScope() { ctx_.path_.pop_back(); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+   private:
+    LoadContext& ctx_;
+  };
+
+ private:
+  std::string file_;
+  AssetLoader* assets_;
+  std::vector<std::string> path_;
+};
+
+// Maps originals to their copies while a hierarchy is instantiated.
+class CopyContext {
+ public:
+  void Map(const Object* original, Object* copy) { map_[original] = copy; }
+  Object* Find(const Object* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+// Operations on one C++ field type, shared by every field of that type.
+struct FieldType {
+  std::string kind;
+  void (*load)(const Json& value, void* field, LoadContext& ctx);
+  void (*copy)(void* dst, const void* src, const CopyContext& ctx);
+  Json (*dump)(const void* field);
+};
+
+struct FieldInfo {
+  std::string name;
+  const FieldType* type;
+  std::function<void*(void* instance)> address;
+};
+
+// The argument of a method bound by name: none, or one bool, int, float or string.
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(void* instance, const MethodArg& arg)> invoke;
+};
+
+class TypeInfo {
+ public:
+  std::string name;
+  std::type_index type = typeid(void);
+  const TypeInfo* base = nullptr;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  // Creates a default instance; set for components and assets, not for records.
+  std::function<std::unique_ptr<Object>()> create;
+
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const MethodInfo* FindMethod(std::string_view methodName) const;
+  bool IsA(const TypeInfo& other) const;
+
+  // Reads every member of a JSON object into the instance; unknown keys are errors.
+  // `skipKeys` are keys handled by the caller (such as "type").
+  void Load(const Json& object, void* instance, LoadContext& ctx,
+            std::initializer_list<std::string_view> skipKeys = {}) const;
+  void Copy(void* dst, const void* src, const CopyContext& ctx) const;
+  Json Dump(const void* instance) const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  TypeInfo& Add(std::string name, std::type_index type);
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  template <class T>
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(T)));
+  }
+  // The registered type of a live object, most derived first.
+  const TypeInfo* TypeOf(const Object& object) const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace ml
