@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "Probes.h"
+#include "engine/assets/ContentLibrary.h"
+#include "engine/core/SceneManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Content : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ml::SceneManager::Get().Shutdown();
+    ml::SceneManager::Get().SetQuietLog(true);
+    probes::RegisterProbes();
+    probes::Journal().clear();
+    root = fs::temp_directory_path() / ("ml-content-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "templates");
+    library = std::make_unique<ml::ContentLibrary>(root);
+    library->Install();
+  }
+  void TearDown() override {
+    ml::SceneManager::Get().Shutdown();
+    library.reset();
+    fs::remove_all(root);
+  }
+  void Write(const std::string& path, const std::string& text) {
+    std::ofstream(root / path) << text;
+  }
+  std::string LoadError(const std::string& scene) {
+    try {
+      ml::SceneManager::Get().LoadSceneNow(scene);
+    } catch (const ml::ContentError& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  fs::path root;
+  std::unique_ptr<ml::ContentLibrary> library;
+};
+
+TEST_F(Content, SceneWithNestedTemplateMergesOverridesAndResolvesPaths) {
+  Write("templates/gate.json", R"({"name": "Gate", "tag": "Trigger",
+    "components": [{"type": "Probe", "label": "gate", "count": 1}],
+    "children": [{"name": "Panel", "position": [0, 1, 0]}]})");
+  Write("scenes/Main.json", R"({"objects": [
+    {"name": "Pair", "children": [
+      {"name": "Left", "template": "templates/gate.json", "position": [-1.8, 0, 0],
+       "components": [{"type": "Probe", "label": "left", "partner": "../Right",
+                       "target": "Panel", "speed": "NaN"}]},
+      {"name": "Right", "template": "templates/gate.json", "position": [1.8, 0, 0]}]}]})");
+  ml::SceneManager::Get().LoadSceneNow("Main");
+  ml::Scene& scene = ml::SceneManager::Get().activeScene();
+  ml::SceneObject* left = scene.Find("Pair/Left");
+  ml::SceneObject* right = scene.Find("Pair/Right");
+  ASSERT_TRUE(left && right);
+  auto* probe = left->GetComponent<probes::Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->label, "left");
+  EXPECT_EQ(probe->count, 1) << "fields the override leaves out come from the template";
+  EXPECT_TRUE(std::isnan(probe->speed));
+  EXPECT_EQ(probe->partner.Get(), right);
+  EXPECT_EQ(probe->target.Get(), &left->Find("Panel")->transform());
+  EXPECT_EQ(left->tag(), "Trigger");
+  EXPECT_FLOAT_EQ(left->transform().position().x, -1.8f);
+  EXPECT_EQ(probes::Journal(), (std::vector<std::string>{"left.Create", "left.Activate",
+                                                         "gate.Create", "gate.Activate"}));
+}
+
+TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
+  Write("settings.json", R"({"type": "Settings", "lives": 7, "mood": "Angry",
+                            "notes": [{"text": "hi"}]})");
+  Write("scenes/Main.json", R"({"objects": [{"name": "A",
+    "components": [{"type": "UsesSettings", "settings": "settings.json"}]}]})");
+  ml::SceneManager::Get().LoadSceneNow("Main");
+  auto* first = ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
+  probes::Settings* settings = first->settings.Get();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FLOAT_EQ(settings->playerSpeed, 5.0f) << "left out: the default";
+  EXPECT_EQ(settings->lives, 7);
+  EXPECT_EQ(settings->mood, probes::Mood::Angry);
+  ASSERT_EQ(settings->notes.size(), 1u);
+  EXPECT_EQ(settings->notes[0].weight, 1);
+  settings->lives = 99;
+
+  ml::SceneManager::Get().ReloadActiveScene();
+  ml::SceneManager::Get().Step(1.0f / 60.0f);
+  auto* second = ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
+  EXPECT_NE(first, second) << "the scene's objects are new";
+  EXPECT_EQ(second->settings.Get(), settings) << "the asset is the same object";
+  EXPECT_EQ(second->settings->lives, 99);
+}
+
+TEST_F(Content, TemplatesInstantiateAsCopies) {
+  Write("templates/box.json", R"({"name": "Box", "position": [0, 2, 0],
+    "components": [{"type": "Probe", "label": "box", "partner": "Lid"}],
+    "children": [{"name": "Lid"}]})");
+  Write("scenes/Main.json", R"({"objects": []})");
+  ml::SceneManager::Get().LoadSceneNow("Main");
+  auto& prefab = library->Load<ml::Template>("templates/box.json");
+  EXPECT_TRUE(probes::Journal().empty()) << "stored hierarchies never run";
+  ml::SceneObject& a = ml::Instantiate(prefab);
+  ml::SceneObject& b = ml::Instantiate(prefab);
+  EXPECT_NE(&a, &b);
+  EXPECT_FLOAT_EQ(a.transform().position().y, 2.0f);
+  EXPECT_EQ(a.GetComponent<probes::Probe>()->partner.Get(), a.Find("Lid"));
+  EXPECT_EQ(b.GetComponent<probes::Probe>()->partner.Get(), b.Find("Lid"));
+  EXPECT_EQ(probes::Journal().size(), 4u);
+}
+
+struct BadCase {
+  const char* name;
+  const char* sceneText;
+  const char* expected;
+};
+
+class BadContent : public Content, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadContent, NamesTheFileThePathAndTheReason) {
+  Write("templates/self.json", R"({"name": "Self", "children": [{"template": "templates/self.json"}]})");
+  Write("scenes/Bad.json", GetParam().sceneText);
+  const std::string error = LoadError("Bad");
+  EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadContent,
+    ::testing::Values(
+        BadCase{"syntax", R"({"objects": [)", "scenes/Bad.json: /: not valid JSON"},
+        BadCase{"unknownType", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+                "scenes/Bad.json: /objects/0/components/0: unknown component type \"Nope\""},
+        BadCase{"unknownField", R"({"objects": [{"components": [{"type": "Probe", "lable": 1}]}]})",
+                "/objects/0/components/0/lable: Probe has no field \"lable\""},
+        BadCase{"wrongKind", R"({"objects": [{"components": [{"type": "Probe", "count": "3"}]}]})",
+                "/objects/0/components/0/count: expected a 32-bit whole number"},
+        BadCase{"badRef", R"({"objects": [{"components": [{"type": "Probe", "partner": "Ghost"}]}]})",
+                "/objects/0/components/0/partner: no object at path \"Ghost\""},
+        BadCase{"missingTemplate", R"({"objects": [{"template": "templates/none.json"}]})",
+                "templates/none.json: /: cannot read the file"},
+        BadCase{"selfTemplate", R"({"objects": [{"template": "templates/self.json"}]})",
+                "includes itself"},
+        BadCase{"escape", R"({"objects": [{"template": "../outside.json"}]})",
+                "content paths stay inside the content folder"},
+        BadCase{"unknownKey", R"({"objects": [{"nmae": "x"}]})", "/objects/0/nmae: unknown key"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

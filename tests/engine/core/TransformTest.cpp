@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/SceneManager.h"
+
+namespace {
+
+::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
+  if (glm::all(glm::epsilonEqual(a, b, eps))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                       << b.x << ", " << b.y << ", " << b.z << ")";
+}
+
+TEST(Euler, RoundTripsIntoZeroTo360) {
+  const std::vector<glm::vec3> cases = {
+      {0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {350, 5, 0}, {45, 180, 90}, {0, 0, 359}};
+  for (const glm::vec3& e : cases) {
+    EXPECT_TRUE(Near(ml::QuatToEuler(ml::EulerToQuat(e)), e)) << e.x << " " << e.y << " " << e.z;
+  }
+  EXPECT_TRUE(Near(ml::QuatToEuler(ml::EulerToQuat({0, -90, 0})), {0, 270, 0}));
+  EXPECT_TRUE(Near(ml::QuatToEuler(ml::EulerToQuat({0, 720, 0})), {0, 0, 0}));
+}
+
+TEST(Euler, PositiveYawTurnsForwardTowardPlusXAndPitchTiltsItDown) {
+  EXPECT_TRUE(Near(ml::EulerToQuat({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0}));
+  EXPECT_TRUE(Near(ml::EulerToQuat({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0}));
+  // z is applied first, then x, then y.
+  const glm::quat q = ml::EulerToQuat({30, 40, 50});
+  const glm::quat manual = glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)) *
+                           glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 0, 1));
+  EXPECT_TRUE(Near(q * glm::vec3(1, 2, 3), manual * glm::vec3(1, 2, 3)));
+}
+
+class Hierarchy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ml::SceneManager::Get().Shutdown();
+    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
+    parent = &scene->CreateObject("Parent");
+    child = &scene->CreateObject("Child", parent);
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalEulerAngles({0, 90, 0});
+    parent->transform().SetLocalScale({2, 2, 2});
+    child->transform().SetLocalPosition({0, 0, 1});
+  }
+  ml::Scene* scene = nullptr;
+  ml::SceneObject* parent = nullptr;
+  ml::SceneObject* child = nullptr;
+};
+
+TEST_F(Hierarchy, WorldPositionComposesParentPose) {
+  EXPECT_TRUE(Near(child->transform().position(), {12, 0, 0}));
+  child->transform().SetPosition({10, 4, 0});
+  EXPECT_TRUE(Near(child->transform().localPosition(), {0, 2, 0}));
+  EXPECT_TRUE(Near(child->transform().InverseTransformPoint(child->transform().position()), {0, 0, 0}));
+}
+
+TEST_F(Hierarchy, ReparentKeepsWorldOrLocalAsAsked) {
+  ml::SceneObject& other = scene->CreateObject("Other");
+  child->transform().SetParent(&other.transform(), true);
+  EXPECT_TRUE(Near(child->transform().position(), {12, 0, 0}));
+  EXPECT_TRUE(Near(child->transform().lossyScale(), {2, 2, 2}));
+  EXPECT_TRUE(Near(child->transform().eulerAngles(), {0, 90, 0}));
+
+  child->transform().SetParent(&parent->transform(), false);
+  EXPECT_TRUE(Near(child->transform().localPosition(), {12, 0, 0}));
+  EXPECT_EQ(child->parent(), parent);
+}
+
+TEST_F(Hierarchy, LookAtPointsForwardAtTheTarget) {
+  ml::Transform& t = scene->CreateObject("Eye").transform();
+  t.SetPosition({0, 0, 0});
+  t.LookAt({5, 0, 5});
+  EXPECT_TRUE(Near(t.eulerAngles(), {0, 45, 0}));
+  t.LookAt({0, -3, 3});
+  EXPECT_TRUE(Near(t.forward(), glm::normalize(glm::vec3(0, -1, 1))));
+}
+
+TEST_F(Hierarchy, PathsFindChildrenParentsAndRoots) {
+  ml::SceneObject& grand = scene->CreateObject("Grand", child);
+  EXPECT_EQ(parent->Find("Child/Grand"), &grand);
+  EXPECT_EQ(grand.Find("../.."), parent);
+  EXPECT_EQ(grand.Find("/Parent/Child"), child);
+  EXPECT_EQ(parent->Find("Nope"), nullptr);
+  EXPECT_EQ(parent->FindDeep("Grand"), &grand);
+}
+
+}  // namespace
