@@ -16,6 +16,11 @@ endif()
 # ml_library(NAME DEPS...): a static library from every .cpp in the calling folder.
 function(ml_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)  # a header-only layer
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE ml_options)
 endfunction()
@@ -23,6 +28,9 @@ endfunction()
 # ml_test(NAME DEPS...): a GoogleTest executable from every .cpp in the calling folder.
 function(ml_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main ml_options)
   target_compile_definitions(${name} PRIVATE

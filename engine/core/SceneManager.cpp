@@ -90,6 +90,7 @@ void SceneManager::Shutdown() {
   time_ = Time();
   random_.Seed(1);
   logSink_ = nullptr;
+  quitRequested_ = false;
 }
 
 void Log(std::string_view line) { SceneManager::Get().WriteLog("", line); }

@@ -57,6 +57,10 @@ class SceneManager {
   void WriteLog(std::string_view level, std::string_view line);
   void SetQuietLog(bool quiet) { quietLog_ = quiet; }
 
+  // Asks the platform to end the run after the current frame.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // Drops the scene and the systems; the process-wide state starts over (tests).
   void Shutdown();
 
@@ -74,6 +78,7 @@ class SceneManager {
   EventTrace trace_;
   std::function<void(std::string_view)> logSink_;
   bool quietLog_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace ml

@@ -1,0 +1,26 @@
+#pragma once
+// Everything a run needs before its first frame, whatever the platform: types,
+// engine systems, content, the trace, the seed and the first scene.
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/assets/ContentLibrary.h"
+
+namespace app {
+
+class Bootstrap {
+ public:
+  Bootstrap(Options options, const char* argv0);
+  ~Bootstrap();
+  // Installs the engine and loads the first scene. Logs and returns false on failure.
+  bool Start();
+  void BeforeFrame();
+  void Finish(long long frames);
+
+ private:
+  Options options_;
+  const char* argv0_;
+  std::unique_ptr<ml::ContentLibrary> content_;
+};
+
+}  // namespace app

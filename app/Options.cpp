@@ -1,0 +1,147 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out, T min, T max) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+struct Flag {
+  const char* name;
+  const char* value;  // the value's name in the usage text, or null for a switch
+  const char* help;
+  std::function<bool(Options&, std::string_view)> apply;
+};
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--headless", nullptr, "no window: fixed 1/60 s frames",
+       [](Options& o, std::string_view) { return o.headless = true; }},
+      {"--autoplay", nullptr, "a bot plays through the touch screen",
+       [](Options& o, std::string_view) { return o.autoplay = true; }},
+      {"--script", "FILE", "replay recorded input from FILE",
+       [](Options& o, std::string_view v) { return !(o.script = v).empty(); }},
+      {"--trace", "FILE|-", "write what happens as JSON Lines (- for standard output)",
+       [](Options& o, std::string_view v) { return !(o.trace = v).empty(); }},
+      {"--scene", "NAME", "the first scene (default Game)",
+       [](Options& o, std::string_view v) { return !(o.scene = v).empty(); }},
+      {"--seed", "N", "seed of the random source (default 1)",
+       [](Options& o, std::string_view v) {
+         return ParseNumber<unsigned long long>(v, o.seed, 0, std::numeric_limits<unsigned long long>::max());
+       }},
+      {"--prefs", "FILE", "the preferences file (default: in the user's data folder)",
+       [](Options& o, std::string_view v) { return !(o.prefs = v).empty(); }},
+      {"--level", "N", "start at zero-based level N",
+       [](Options& o, std::string_view v) {
+         int n = 0;
+         if (!ParseNumber(v, n, 0, std::numeric_limits<int>::max())) return false;
+         o.level = n;
+         return true;
+       }},
+      {"--frames", "N", "stop after N frames",
+       [](Options& o, std::string_view v) {
+         return ParseNumber(v, o.frames, 0, std::numeric_limits<int>::max());
+       }},
+      {"--editor", nullptr, "run as inside the authoring tool (test level number)",
+       [](Options& o, std::string_view) { return o.editor = true; }},
+      {"--android", nullptr, "answer the platform query as Android",
+       [](Options& o, std::string_view) { return o.android = true; }},
+      {"--social-fail", nullptr, "make the social SDK fail to start",
+       [](Options& o, std::string_view) { return o.socialFail = true; }},
+      {"--screenshot", "FILE", "write a PNG of frame --at-frame, then stop",
+       [](Options& o, std::string_view v) { return !(o.screenshot = v).empty(); }},
+      {"--at-frame", "N", "the frame of --screenshot",
+       [](Options& o, std::string_view v) {
+         return ParseNumber(v, o.atFrame, 0, std::numeric_limits<int>::max());
+       }},
+      {"--content", "DIR", "the content folder (default: found beside the program)",
+       [](Options& o, std::string_view v) { return !(o.content = v).empty(); }},
+      {"--help", nullptr, "show this text",
+       [](Options& o, std::string_view) { return o.help = true; }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  static const std::string text = [] {
+    std::string out = "usage: morphlane [flags]\n\nWith no flags the game opens in a window.\n\n";
+    for (const Flag& f : Flags()) {
+      std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+      if (left.size() < 24) left.resize(24, ' ');
+      out += left + " " + f.help + "\n";
+    }
+    return out;
+  }();
+  return text.c_str();
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+  ParseResult result;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInline = true;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags()) {
+      if (arg == f.name) flag = &f;
+    }
+    if (!flag) {
+      result.error = "morphlane: unknown flag " + std::string(argv[i]) + " (see --help)";
+      return result;
+    }
+    std::string_view value;
+    if (flag->value) {
+      if (hasInline) {
+        value = inlineValue;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        result.error = "morphlane: " + std::string(flag->name) + " needs a value (" + flag->value + ")";
+        return result;
+      }
+    } else if (hasInline) {
+      result.error = "morphlane: " + std::string(flag->name) + " takes no value";
+      return result;
+    }
+    if (!flag->apply(result.options, value)) {
+      result.error = "morphlane: bad value for " + std::string(flag->name) + ": \"" +
+                     std::string(value) + "\" (expected " + flag->value + ")";
+      return result;
+    }
+  }
+  const Options& o = result.options;
+  if (!o.screenshot.empty() && o.atFrame < 0) {
+    result.error = "morphlane: --screenshot needs --at-frame N";
+  } else if (o.screenshot.empty() && o.atFrame >= 0) {
+    result.error = "morphlane: --at-frame goes with --screenshot FILE";
+  } else if (o.headless && !o.screenshot.empty()) {
+    result.error = "morphlane: --screenshot needs a window; drop --headless";
+  } else if (o.autoplay && !o.script.empty()) {
+    result.error = "morphlane: choose one of --autoplay and --script";
+  }
+  return result;
+}
+
+}  // namespace app

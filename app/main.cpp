@@ -1,0 +1,36 @@
+#include <cstdio>
+
+#include "app/Bootstrap.h"
+#include "engine/core/ContentError.h"
+#include "platform/Platform.h"
+
+int main(int argc, char** argv) {
+  const app::ParseResult parsed = app::ParseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 2;
+  }
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+  app::Bootstrap bootstrap(options, argc > 0 ? argv[0] : nullptr);
+  ml::AppHooks hooks;
+  hooks.start = [&] { return bootstrap.Start(); };
+  hooks.beforeFrame = [&] { bootstrap.BeforeFrame(); };
+  hooks.finish = [&](long long frames) { bootstrap.Finish(frames); };
+  ml::RunOptions run;
+  run.frames = options.frames;
+  run.screenshotPath = options.screenshot;
+  run.screenshotFrame = options.atFrame;
+  try {
+#if defined(ML_HAS_DESKTOP)
+    if (!options.headless) return ml::RunDesktop(run, hooks);
+#endif
+    return ml::RunHeadless(run, hooks);
+  } catch (const ml::ContentError& e) {
+    std::fprintf(stderr, "morphlane: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,10 @@
+# A wrong flag exits 2 with one line that names it.
+execute_process(COMMAND ${EXE} --bogus RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT code EQUAL 2)
+  message(FATAL_ERROR "expected exit code 2, got ${code}")
+endif()
+string(STRIP "${err}" err)
+string(FIND "${err}" "\n" newline)
+if(NOT newline EQUAL -1 OR NOT err MATCHES "--bogus")
+  message(FATAL_ERROR "expected one line naming --bogus, got: ${err}")
+endif()
