@@ -1,0 +1,45 @@
+#include "engine/services/Services.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/FilePreferencesBackend.h"
+#include "engine/services/UserDataFolder.h"
+
+namespace ml {
+namespace {
+
+std::unique_ptr<PreferencesBackend> MakePrefsBackend(const ServicesConfig& config) {
+  if (config.prefsBackend) return config.prefsBackend();
+  return std::make_unique<FilePreferencesBackend>(
+      config.prefsFile.empty() ? UserDataFolder() / "prefs.json" : config.prefsFile);
+}
+
+std::filesystem::path AnalyticsFile(const ServicesConfig& config) {
+  if (!config.writeAnalyticsFile) return {};
+  return config.analyticsFile.empty() ? UserDataFolder() / "analytics.jsonl" : config.analyticsFile;
+}
+
+}  // namespace
+
+Services::Services(const ServicesConfig& config)
+    : preferences_(MakePrefsBackend(config)),
+      analytics_(AnalyticsFile(config)),
+      platform_(config.platform) {
+  social_.SetFailInit(config.socialFailInit);
+  preferences_.Load();
+}
+
+void Services::OnInput() {
+  social_.Update(SceneManager::Get().time().frameCount);
+}
+
+Services& InstallServices(const ServicesConfig& config) {
+  SceneManager& manager = SceneManager::Get();
+  if (auto* existing = manager.GetSystem<Services>()) {
+    LogWarning("services are already installed; keeping the first set-up");
+    return *existing;
+  }
+  return static_cast<Services&>(manager.AddSystem(std::make_unique<Services>(config)));
+}
+
+}  // namespace ml

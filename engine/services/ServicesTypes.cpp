@@ -1,0 +1,7 @@
+#include "engine/services/ServicesTypes.h"
+
+namespace ml {
+
+void RegisterServicesTypes() {}
+
+}  // namespace ml

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/services/PreferencesFormat.h"
+
+namespace {
+
+using ml::ParsePreferences;
+
+TEST(PreferencesFormat, KeepsEveryThirtyTwoBitWholeNumber) {
+  const auto parsed =
+      ParsePreferences(R"({"LevelN": 12, "low": -2147483648, "high": 2147483647, "zero": 0})");
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.dropped.empty());
+  EXPECT_EQ(parsed.values,
+            (ml::PreferenceValues{
+                {"LevelN", 12}, {"low", -2147483648}, {"high", 2147483647}, {"zero", 0}}));
+}
+
+struct BadValue {
+  const char* json;
+  const char* shown;
+};
+
+class PreferencesBadValue : public ::testing::TestWithParam<BadValue> {};
+
+TEST_P(PreferencesBadValue, IsDroppedByKeyAndTheOthersKept) {
+  const std::string text = std::string(R"({"SoundEnabled": 0, "LevelN": )") + GetParam().json +
+                           R"(, "HapticEnabled": 1})";
+  const auto parsed = ParsePreferences(text);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.values, (ml::PreferenceValues{{"SoundEnabled", 0}, {"HapticEnabled", 1}}));
+  ASSERT_EQ(parsed.dropped.size(), 1u);
+  EXPECT_EQ(parsed.dropped[0].key, "LevelN");
+  EXPECT_NE(parsed.dropped[0].reason.find(GetParam().shown), std::string::npos)
+      << parsed.dropped[0].reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PreferencesBadValue,
+    ::testing::Values(BadValue{R"("3")", R"("3")"}, BadValue{"1.5", "1.5"}, BadValue{"3.0", "3.0"},
+                      BadValue{"2147483648", "2147483648"}, BadValue{"-2147483649", "-2147483649"},
+                      BadValue{"18446744073709551616", "1.8446744073709552e+19"},
+                      BadValue{"true", "true"}, BadValue{"null", "null"}, BadValue{"[1]", "[1]"},
+                      BadValue{R"({"a": 1})", R"({"a":1})"}));
+
+class PreferencesBadText : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PreferencesBadText, IsUnusableAsAWhole) {
+  const auto parsed = ParsePreferences(GetParam());
+  EXPECT_NE(parsed.error, "");
+  EXPECT_TRUE(parsed.values.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PreferencesBadText,
+                         ::testing::Values("", "   ", "{", R"({"LevelN": 3,})", "[1, 2]", "7",
+                                           R"("LevelN")", "null", "{} {}", "{\"Level\xff\": 1}"));
+
+TEST(PreferencesFormat, ParseErrorSaysWhere) {
+  const auto parsed = ParsePreferences("{\n  \"LevelN\": 3,\n  oops\n}");
+  EXPECT_NE(parsed.error.find("line 3"), std::string::npos) << parsed.error;
+  EXPECT_EQ(parsed.error.find("json.exception"), std::string::npos) << parsed.error;
+}
+
+TEST(PreferencesFormat, FormattedTextReadsBackTheSame) {
+  const ml::PreferenceValues values{{"LevelN", 41},
+                                    {"min", std::numeric_limits<int32_t>::min()},
+                                    {"max", std::numeric_limits<int32_t>::max()},
+                                    {"with \"quotes\" and \\ and \xc3\xa9", -7},
+                                    {"", 5}};
+  const auto parsed = ParsePreferences(ml::FormatPreferences(values));
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.values, values);
+}
+
+TEST(PreferencesFormat, NoValuesIsAnEmptyObject) {
+  const auto parsed = ParsePreferences(ml::FormatPreferences({}));
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.values.empty());
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "ServicesTestSupport.h"
+#include "engine/services/FilePreferencesBackend.h"
+#include "engine/services/Preferences.h"
+
+namespace {
+
+using servicestest::Events;
+using servicestest::FilesIn;
+using servicestest::ReadFile;
+using servicestest::WriteFile;
+
+class PreferencesTest : public servicestest::ServicesTest {
+ protected:
+  std::filesystem::path File() const { return folder / "prefs.json"; }
+
+  ml::Preferences Open(const std::filesystem::path& file) {
+    ml::Preferences prefs(std::make_unique<ml::FilePreferencesBackend>(file));
+    prefs.Load();
+    return prefs;
+  }
+  ml::Preferences Open() { return Open(File()); }
+};
+
+TEST_F(PreferencesTest, AbsentFileGivesDefaultsQuietlyAndWritesNothing) {
+  auto prefs = Open();
+  EXPECT_FALSE(prefs.HasKey("LevelN"));
+  EXPECT_EQ(prefs.GetInt("SoundEnabled", 1), 1);
+  EXPECT_EQ(prefs.GetInt("LevelN"), 0);
+  EXPECT_TRUE(logLines.empty());
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST_F(PreferencesTest, SavedValuesReadBackInTheNextProcess) {
+  const auto file = folder / "not" / "yet" / "there" / "prefs.json";
+  {
+    auto prefs = Open(file);
+    prefs.SetInt("LevelN", 7);
+    prefs.SetInt("SoundEnabled", 0);
+    prefs.SetInt("Gone", 3);
+    prefs.SetInt("LevelN", 8);
+    prefs.DeleteKey("Gone");
+    prefs.DeleteKey("NeverThere");
+    ASSERT_TRUE(prefs.Save());
+  }
+  auto prefs = Open(file);
+  EXPECT_EQ(prefs.values(), (ml::PreferenceValues{{"LevelN", 8}, {"SoundEnabled", 0}}));
+  EXPECT_FALSE(prefs.HasKey("Gone"));
+  EXPECT_EQ(FilesIn(file.parent_path()), std::vector<std::string>{"prefs.json"});
+  EXPECT_TRUE(logLines.empty());
+
+  const auto saved = Events("prefs_written");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["ok"], true);
+  EXPECT_EQ(saved[0]["values"], (nlohmann::json{{"LevelN", 8}, {"SoundEnabled", 0}}));
+}
+
+TEST_F(PreferencesTest, ChangesAreStoredOnlyBySave) {
+  {
+    auto prefs = Open();
+    prefs.SetInt("SoundEnabled", 1);
+    ASSERT_TRUE(prefs.Save());
+    prefs.SetInt("SoundEnabled", 0);  // flipped, then the game quits without a reload
+  }
+  EXPECT_EQ(Open().GetInt("SoundEnabled", -1), 1);
+}
+
+struct CorruptCase {
+  const char* name;
+  const char* text;  // null: a folder sits where the file should be
+  const char* mentions;
+};
+
+class PreferencesCorrupt : public PreferencesTest,
+                           public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(PreferencesCorrupt, IsKeptAsideWithOneWarningAndDefaultsApply) {
+  const auto& c = GetParam();
+  if (c.text) {
+    WriteFile(File(), c.text);
+  } else {
+    std::filesystem::create_directory(File());
+  }
+  auto prefs = Open();
+
+  EXPECT_TRUE(prefs.values().empty());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find(File().string()), std::string::npos) << logLines[0];
+  EXPECT_NE(logLines[0].find(c.mentions), std::string::npos) << logLines[0];
+  EXPECT_NE(logLines[0].find("prefs.json.corrupt-1"), std::string::npos) << logLines[0];
+
+  const auto aside = folder / "prefs.json.corrupt-1";
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json.corrupt-1"});
+  if (c.text) {
+    EXPECT_EQ(ReadFile(aside), c.text);
+  }
+
+  prefs.SetInt("LevelN", 2);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(Open().GetInt("LevelN"), 2);
+  if (c.text) {
+    EXPECT_EQ(ReadFile(aside), c.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreferencesCorrupt,
+                         ::testing::Values(CorruptCase{"BrokenJson", "{\"LevelN\": 4,", "line 1"},
+                                           CorruptCase{"Empty", "", "line 1"},
+                                           CorruptCase{"NotAnObject", "[4, 1, 1]",
+                                                       "expected an object"},
+                                           CorruptCase{"Folder", nullptr, "not a regular file"}),
+                         [](const ::testing::TestParamInfo<CorruptCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(PreferencesTest, EachCorruptFileGetsItsOwnAsideName) {
+  WriteFile(folder / "prefs.json.corrupt-1", "older");
+  WriteFile(File(), "garbage");
+  Open();
+  EXPECT_EQ(ReadFile(folder / "prefs.json.corrupt-1"), "older");
+  EXPECT_EQ(ReadFile(folder / "prefs.json.corrupt-2"), "garbage");
+}
+
+TEST_F(PreferencesTest, NonIntegerValuesAreDroppedByNameAndTheRestKept) {
+  WriteFile(File(), R"({"HapticEnabled": 1.5, "LevelN": 9, "SoundEnabled": "on"})");
+  auto prefs = Open();
+
+  EXPECT_EQ(prefs.values(), (ml::PreferenceValues{{"LevelN", 9}}));
+  ASSERT_EQ(logLines.size(), 2u);
+  EXPECT_NE(logLines[0].find("\"HapticEnabled\""), std::string::npos) << logLines[0];
+  EXPECT_NE(logLines[1].find("\"SoundEnabled\""), std::string::npos) << logLines[1];
+  for (const auto& line : logLines) EXPECT_NE(line.find(File().string()), std::string::npos);
+  // A usable file stays where it is; the next save rewrites it without the bad values.
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(ml::ParsePreferences(ReadFile(File())).values, prefs.values());
+}
+
+// The old file must survive any save that does not finish.
+class PreferencesFailedSave : public PreferencesTest {
+ protected:
+  void SetUp() override {
+    PreferencesTest::SetUp();
+    auto prefs = Open();
+    prefs.SetInt("LevelN", 3);
+    ASSERT_TRUE(prefs.Save());
+    before = ReadFile(File());
+  }
+
+  // Saves a larger set of values and checks that nothing reached the file.
+  void ExpectSaveFailsAndOldFileStays() {
+    auto prefs = Open();
+    for (int i = 0; i < 50; ++i) prefs.SetInt("Key" + std::to_string(i), i);
+    logLines.clear();
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(ReadFile(File()), before);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(File().string()), std::string::npos) << logLines[0];
+    EXPECT_EQ(prefs.GetInt("Key49"), 49);  // kept in memory for a later save
+    EXPECT_EQ(Events("prefs_written").back()["ok"], false);
+  }
+
+  std::string before;
+};
+
+TEST_F(PreferencesFailedSave, WhenTheTempFileCannotBeCreated) {
+  std::filesystem::create_directory(folder / "prefs.json.tmp");
+  ExpectSaveFailsAndOldFileStays();
+}
+
+TEST_F(PreferencesFailedSave, WhenTheDiskFillsUpHalfwayThroughTheTempFile) {
+  // A file size limit makes the write stop part way, as a full disk would.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectSaveFailsAndOldFileStays();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PreferencesFailedSave, WhenTheFolderIsReadOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  ExpectSaveFailsAndOldFileStays();
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+
+// The store and its text are separate from where the text lives (the browser's
+// localStorage works through this interface).
+class MemoryBackend final : public ml::PreferencesBackend {
+ public:
+  std::optional<std::string> Read() override { return stored; }
+  bool Write(const std::string& text) override {
+    if (refuseWrites) return false;
+    stored = text;
+    return true;
+  }
+  std::string Describe() const override { return "memory:prefs"; }
+  std::string LastError() const override { return refuseWrites ? "quota exceeded" : ""; }
+
+  std::optional<std::string> stored;
+  bool refuseWrites = false;
+};
+
+TEST_F(PreferencesTest, AnyBackendStoresTheSameText) {
+  auto backend = std::make_unique<MemoryBackend>();
+  MemoryBackend& memory = *backend;
+  ml::Preferences prefs(std::move(backend));
+  prefs.Load();
+  prefs.SetInt("LevelN", 5);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(memory.stored, ml::FormatPreferences({{"LevelN", 5}}));
+
+  memory.refuseWrites = true;
+  prefs.SetInt("LevelN", 6);
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(memory.stored, ml::FormatPreferences({{"LevelN", 5}}));
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("memory:prefs"), std::string::npos);
+  EXPECT_NE(logLines[0].find("quota exceeded"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, BackendThatCannotSetAsideSaysTheDataWillBeReplaced) {
+  auto backend = std::make_unique<MemoryBackend>();
+  backend->stored = "{oops";
+  ml::Preferences prefs(std::move(backend));
+  prefs.Load();
+  EXPECT_TRUE(prefs.values().empty());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("memory:prefs"), std::string::npos);
+  EXPECT_NE(logLines[0].find("next save replaces it"), std::string::npos) << logLines[0];
+}
+
+}  // namespace
