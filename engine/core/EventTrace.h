@@ -19,6 +19,9 @@ class EventTrace {
   bool Open(const std::string& path);
   void Close();
   bool enabled() const { return out_ != nullptr; }
+  // True when a line would go anywhere (a file or a mirror): callers can skip
+  // building the fields of an event nobody reads.
+  bool active() const { return out_ != nullptr || mirror_ != nullptr; }
   void Emit(std::string_view event, const TraceFields& fields = TraceFields::object());
   // Mirrors every line to a callback as well (the web page prints it to the console).
   void SetMirror(void (*mirror)(const std::string& line)) { mirror_ = mirror; }

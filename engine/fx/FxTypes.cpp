@@ -1,0 +1,32 @@
+#include "engine/fx/FxTypes.h"
+
+#include <memory>
+
+#include "engine/core/SceneManager.h"
+#include "engine/fx/Environment.h"
+#include "engine/fx/Light.h"
+#include "engine/fx/Material.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/RenderList.h"
+
+namespace ml {
+
+void RegisterFxTypes() {
+  Register<Material>("Material");
+  Register<MeshRenderer>("MeshRenderer");
+  Register<ParticleBurst>("ParticleBurst");
+  Register<ParticleEffect>("ParticleEffect");
+  Register<Light>("Light");
+  Register<Environment>("Environment");
+}
+
+void InstallFx() {
+  SceneManager& manager = SceneManager::Get();
+  if (manager.GetSystem<RenderList>()) return;
+  auto& list = static_cast<RenderList&>(manager.AddSystem(std::make_unique<RenderList>()));
+  manager.AddSystem(std::make_unique<ParticleSystem>(list));
+}
+
+}  // namespace ml

@@ -1,0 +1,29 @@
+#include "engine/fx/Light.h"
+
+#include "engine/core/Transform.h"
+#include "engine/fx/RenderList.h"
+
+namespace ml {
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+  t.Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("castShadows", &Light::castShadows)
+      .Field("shadowStrength", &Light::shadowStrength)
+      .Field("ambientSky", &Light::ambientSky)
+      .Field("ambientGround", &Light::ambientGround);
+}
+
+glm::vec3 Light::direction() const {
+  return transform().forward();
+}
+
+void Light::OnActivate() {
+  if (RenderList* list = RenderList::Find()) list->Add(*this);
+}
+
+void Light::OnDeactivate() {
+  if (RenderList* list = RenderList::Find()) list->Remove(*this);
+}
+
+}  // namespace ml

@@ -1,0 +1,15 @@
+#include "engine/fx/ParticleSystem.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/fx/RenderList.h"
+
+namespace ml {
+
+void ParticleSystem::OnAnimation() {
+  const float dt = SceneManager::Get().time().deltaTime;
+  const auto& effects = effects_.particleEffects();
+  for (size_t i = 0; i < effects.size(); ++i) effects[i]->Simulate(dt);
+}
+
+}  // namespace ml

@@ -1,0 +1,21 @@
+#pragma once
+// The particle stage: after the late camera work, every active effect advances by
+// the frame's scaled time. Effects draw their numbers from their own generator,
+// seeded from the scene's random source each time they start playing, so a seed
+// gives the same particles in every run.
+#include "engine/core/System.h"
+
+namespace ml {
+
+class RenderList;
+
+class ParticleSystem final : public System {
+ public:
+  explicit ParticleSystem(const RenderList& effects) : effects_(effects) {}
+  void OnAnimation() override;
+
+ private:
+  const RenderList& effects_;
+};
+
+}  // namespace ml
