@@ -31,7 +31,7 @@ class SceneManager {
   void LoadSceneNow(const std::string& name);
   // Loads at the end of the current frame.
   void LoadScene(const std::string& name) { pendingLoad_ = name; }
-  void ReloadActiveScene() { pendingLoad_ = activeScene().name(); }
+  void ReloadActiveScene();
   // An empty live scene (tests and code-built demos).
   Scene& CreateEmptyScene(const std::string& name);
   Scene& activeScene();
@@ -66,6 +66,8 @@ class SceneManager {
 
  private:
   SceneManager() = default;
+  // The scene goes before the systems, so its last steps still find them.
+  ~SceneManager() { Shutdown(); }
   void UnloadActiveScene();
 
   std::unique_ptr<Scene> scene_;

@@ -1,0 +1,7 @@
+#include "engine/input/InputTypes.h"
+
+namespace ml {
+
+void RegisterInputTypes() {}
+
+}  // namespace ml

@@ -1,0 +1,93 @@
+#include "engine/ui/UiCall.h"
+
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace ml {
+
+void FieldTraits<UiCallArgument>::Load(const Json& v, UiCallArgument& f, LoadContext& ctx) {
+  if (v.is_null()) {
+    f.value = std::monostate();
+  } else if (v.is_boolean()) {
+    f.value = v.get<bool>();
+  } else if (v.is_number_integer()) {
+    int i = 0;
+    FieldTraits<int>::Load(v, i, ctx);
+    f.value = i;
+  } else if (v.is_number()) {
+    f.value = v.get<float>();
+  } else if (v.is_string()) {
+    f.value = v.get<std::string>();
+  } else {
+    ctx.Fail("expected null, true/false, a number or a string, found " + v.dump());
+  }
+}
+
+Json FieldTraits<UiCallArgument>::Dump(const UiCallArgument& f) {
+  return std::visit(
+      [](const auto& value) -> Json {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+          return nullptr;
+        } else {
+          return value;
+        }
+      },
+      f.value);
+}
+
+namespace {
+
+// The method bound under `method` on the first component of the named type (or a type
+// derived from it), called; false when there is none.
+bool InvokeOnComponent(SceneObject& target, std::string_view typeName, std::string_view method,
+                       const MethodArg& arg) {
+  const TypeRegistry& registry = TypeRegistry::Instance();
+  const TypeInfo* wanted = registry.Find(typeName);
+  if (!wanted) return false;
+  for (size_t i = 0; i < target.components().size(); ++i) {
+    Component* c = target.components()[i].get();
+    const TypeInfo* type = registry.TypeOf(*c);
+    if (!type || !type->IsA(*wanted) || c->IsBeingDestroyed()) continue;
+    const MethodInfo* m = type->FindMethod(method);
+    if (!m) return false;
+    m->invoke(static_cast<Object*>(c), arg);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool UiCall::Invoke(std::string_view where) const {
+  SceneObject* object = target.Get();
+  if (!object) {
+    LogWarning(std::string(where) + ": the call of " + method + " has no target");
+    return false;
+  }
+  bool done = false;
+  if (component == "SceneObject") {
+    if (const bool* on = std::get_if<bool>(&argument.value); on && method == "SetActive") {
+      object->SetActive(*on);
+      done = true;
+    }
+  } else if (component.empty()) {
+    done = object->SendMessage(method, argument.value);
+  } else {
+    done = InvokeOnComponent(*object, component, method, argument.value);
+  }
+  if (!done) {
+    LogWarning(std::string(where) + ": " + object->name() + " has no method " +
+               (component.empty() ? "" : component + ".") + method);
+  }
+  return done;
+}
+
+void UiCall::Reflect(TypeBuilder<UiCall>& t) {
+  t.Field("target", &UiCall::target)
+      .Field("component", &UiCall::component)
+      .Field("method", &UiCall::method)
+      .Field("argument", &UiCall::argument);
+}
+
+}  // namespace ml

@@ -1,0 +1,76 @@
+#pragma once
+// The UI system: knows the active canvases, answers the hit test (for the touch
+// service's "over a control" flag and for taps), delivers taps to buttons and builds
+// the draw list for the renderer.
+//
+// Hit test: the topmost active raycast target under a screen point, over every screen
+// canvas (higher sort order first, then later in the hierarchy first). Disabled
+// graphics, inactive objects and groups that do not block touches are passed through.
+#include <optional>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/input/TouchService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiBounds.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiGraphic.h"
+
+namespace ml {
+
+struct UiHit {
+  SceneObject* object = nullptr;
+  UiGraphic* graphic = nullptr;
+  // The nearest button on the hit object or above it within its canvas, if any.
+  UiButton* button = nullptr;
+  explicit operator bool() const { return object != nullptr; }
+};
+
+class UiSystem final : public System {
+ public:
+  // Subscribes to the touch service and answers its "over a control" query. The two
+  // live and go together (the scene manager's systems).
+  explicit UiSystem(TouchService& touch);
+
+  glm::vec2 screenSize() const { return touch_->screenSize(); }
+
+  UiHit HitTest(glm::vec2 screenPoint) const;
+  bool IsOverControl(glm::vec2 screenPoint) const {
+    return static_cast<bool>(HitTest(screenPoint));
+  }
+  // Where an element of a screen canvas is on the screen now (pixels, y down), or none
+  // when it is not under an active screen canvas. The bot taps buttons here.
+  std::optional<UiBounds> ScreenBoundsOf(const SceneObject& object) const;
+
+  // Rebuilds the draw list now (done in OnRender; callable again after late changes).
+  void BuildDrawList();
+  const UiDrawList& drawList() const { return drawList_; }
+
+  void OnRender() override { BuildDrawList(); }
+  void OnSceneUnloading() override { pressed_.clear(); }
+
+ private:
+  friend class Canvas;
+  void AddCanvas(Canvas& canvas);
+  void SortedScreenCanvases(std::vector<Canvas*>& out) const;
+  void OnFingerDown(const Finger& finger);
+  void OnFingerUpdate(const Finger& finger);
+  void OnFingerUp(const Finger& finger);
+
+  TouchService* touch_;
+  std::vector<Ref<Canvas>> canvases_;
+  struct Press {
+    int finger;
+    Ref<UiButton> button;
+  };
+  std::vector<Press> pressed_;
+  UiDrawList drawList_;
+  mutable std::vector<Canvas*> scratch_;
+};
+
+// Adds the UI system (and the touch service if missing) once and returns it.
+UiSystem& InstallUi();
+
+}  // namespace ml
