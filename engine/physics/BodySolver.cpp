@@ -1,0 +1,395 @@
+#include "engine/physics/BodySolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/DistanceJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace ml {
+namespace {
+
+constexpr float kContactMargin = 0.02f;
+constexpr float kSlop = 0.005f;
+constexpr float kContactStiffness = 0.2f;  // share of a penetration removed per step
+constexpr float kMaxPushOutSpeed = 4.0f;
+constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce, so bodies settle
+constexpr float kLinkStiffness = 0.2f;
+constexpr float kLinkCorrection = 0.8f;
+constexpr int kLinkPositionIterations = 3;
+
+glm::mat3 Skew(const glm::vec3& r) {
+  return glm::mat3(0.0f, r.z, -r.y, -r.z, 0.0f, r.x, r.y, -r.x, 0.0f);
+}
+
+glm::mat3 Diagonal(const glm::vec3& d) {
+  glm::mat3 m(0.0f);
+  m[0][0] = d.x;
+  m[1][1] = d.y;
+  m[2][2] = d.z;
+  return m;
+}
+
+glm::quat Turn(const glm::quat& q, const glm::vec3& angle) {
+  const glm::quat spin(0.0f, angle.x, angle.y, angle.z);
+  return glm::normalize(q + (spin * q) * 0.5f);
+}
+
+void Tangents(const glm::vec3& n, glm::vec3& t1, glm::vec3& t2) {
+  t1 = std::abs(n.x) > 0.57f ? glm::normalize(glm::vec3(n.y, -n.x, 0.0f))
+                             : glm::normalize(glm::vec3(0.0f, n.z, -n.y));
+  t2 = glm::cross(n, t1);
+}
+
+// Principal moments of inertia in the body frame, from the collider's shape.
+glm::vec3 InertiaOf(const WorldShape& shape, const glm::quat& rotation, float mass) {
+  auto boxOf = [mass](const glm::vec3& size) {
+    const glm::vec3 s = size * size;
+    return mass / 12.0f * glm::vec3(s.y + s.z, s.x + s.z, s.x + s.y);
+  };
+  switch (shape.kind) {
+    case ShapeKind::Box:
+      return boxOf(shape.halfExtents * 2.0f);
+    case ShapeKind::Sphere:
+      return glm::vec3(0.4f * mass * shape.radius * shape.radius);
+    case ShapeKind::Capsule: {
+      // Close enough: the box around the capsule, long along its own axis.
+      const glm::vec3 along =
+          glm::abs(glm::conjugate(rotation) * (shape.segmentB - shape.segmentA));
+      int axis = 0;
+      if (along.y > along[axis]) axis = 1;
+      if (along.z > along[axis]) axis = 2;
+      glm::vec3 size(2.0f * shape.radius);
+      size[axis] += glm::length(along);
+      return boxOf(size);
+    }
+  }
+  return glm::vec3(0.1f * mass);
+}
+
+}  // namespace
+
+void BodySolver::Step(float dt) {
+  bool anySimulated = false;
+  for (Rigidbody* body : world_.bodies_) {
+    body->state_ = -1;
+    if (body->IsActiveAndEnabled() && body->isKinematic) {
+      body->pendingImpulse_ = body->pendingAngularImpulse_ = glm::vec3(0.0f);
+    }
+    anySimulated = anySimulated || (body->IsActiveAndEnabled() && !body->isKinematic);
+  }
+  if (!anySimulated) {
+    // Held ragdolls keep their joints matched to the pose the animation gives them.
+    for (DistanceJoint* joint : world_.joints_) {
+      if (joint->IsActiveAndEnabled() && joint->autoConfigureConnectedAnchor) {
+        ConfigureAnchor(*joint);
+      }
+    }
+    return;
+  }
+  world_.SyncTransforms();
+  GatherBodies(dt);
+  GatherLinks();
+  GatherContacts(dt);
+  for (int i = 0; i < world_.solverIterations; ++i) {
+    for (Link& link : links_) SolveLink(link, dt);
+    for (Contact& contact : contacts_) SolveContact(contact);
+  }
+  Integrate(dt);
+  for (int i = 0; i < kLinkPositionIterations; ++i) {
+    for (Link& link : links_) CorrectLink(link);
+  }
+  WriteBack();
+}
+
+void BodySolver::GatherBodies(float dt) {
+  bodies_.clear();
+  for (Rigidbody* rb : world_.bodies_) {
+    if (!rb->IsActiveAndEnabled() || rb->isKinematic) continue;
+    Body b;
+    b.body = rb;
+    b.transform = &rb->transform();
+    const Collider* collider = rb->SolidCollider();
+    b.entry = collider ? collider->entry_ : -1;
+    const glm::vec3 position = b.transform->position();
+    b.rotation = b.transform->rotation();
+    const WorldShape* shape =
+        b.entry >= 0 ? &world_.entries_[static_cast<size_t>(b.entry)].shape : nullptr;
+    b.com = shape ? shape->center : position;
+    b.comOffset = glm::conjugate(b.rotation) * (b.com - position);
+    const float mass = std::max(rb->mass, 1e-6f);
+    b.inverseMass = 1.0f / mass;
+    const glm::vec3 inertia = shape ? InertiaOf(*shape, b.rotation, mass) : glm::vec3(0.1f * mass);
+    b.inverseInertiaLocal = 1.0f / glm::max(inertia, glm::vec3(1e-9f));
+    const glm::mat3 r = glm::mat3_cast(b.rotation);
+    b.inverseInertia = r * Diagonal(b.inverseInertiaLocal) * glm::transpose(r);
+
+    b.velocity = rb->velocity + rb->pendingImpulse_ * b.inverseMass;
+    if (rb->useGravity) b.velocity += world_.gravity * dt;
+    b.spin = rb->angularVelocity + b.inverseInertia * rb->pendingAngularImpulse_;
+    rb->pendingImpulse_ = rb->pendingAngularImpulse_ = glm::vec3(0.0f);
+    b.velocity *= 1.0f / (1.0f + dt * std::max(rb->drag, 0.0f));
+    b.spin *= 1.0f / (1.0f + dt * std::max(rb->angularDrag, 0.0f));
+
+    rb->state_ = static_cast<int>(bodies_.size());
+    if (b.entry >= 0) world_.entries_[static_cast<size_t>(b.entry)].body = rb->state_;
+    bodies_.push_back(b);
+  }
+}
+
+void BodySolver::ConfigureAnchor(DistanceJoint& joint) const {
+  const glm::vec3 worldAnchor = joint.transform().TransformPoint(joint.anchor);
+  const Rigidbody* other = joint.connectedBody.Get();
+  joint.connectedAnchor =
+      other ? other->transform().InverseTransformPoint(worldAnchor) : worldAnchor;
+  joint.configured_ = true;
+}
+
+void BodySolver::GatherLinks() {
+  links_.clear();
+  linkedPairs_.clear();
+  for (DistanceJoint* joint : world_.joints_) {
+    if (!joint->IsActiveAndEnabled()) continue;
+    const Rigidbody* own = joint->sceneObject().GetComponent<Rigidbody>();
+    if (!own) continue;
+    const Rigidbody* other = joint->connectedBody.Get();
+    int a = own->state_;
+    int b = other ? other->state_ : -1;
+    if (a < 0 && b < 0) {
+      if (joint->autoConfigureConnectedAnchor) ConfigureAnchor(*joint);
+      continue;
+    }
+    if (joint->autoConfigureConnectedAnchor && !joint->configured_) ConfigureAnchor(*joint);
+    glm::vec3 endA = own->transform().TransformPoint(joint->anchor);
+    glm::vec3 endB =
+        other ? other->transform().TransformPoint(joint->connectedAnchor) : joint->connectedAnchor;
+    if (a < 0) {  // keep the simulated body first
+      std::swap(a, b);
+      std::swap(endA, endB);
+    }
+    Link link{joint, a, b, {}, endB, std::max(joint->maxDistance, 0.0f), 0.0f};
+    const Body& bodyA = bodies_[static_cast<size_t>(a)];
+    link.localA = glm::conjugate(bodyA.rotation) * (endA - bodyA.com);
+    if (b >= 0) {
+      const Body& bodyB = bodies_[static_cast<size_t>(b)];
+      link.localB = glm::conjugate(bodyB.rotation) * (endB - bodyB.com);
+      linkedPairs_.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    links_.push_back(link);
+  }
+  std::sort(linkedPairs_.begin(), linkedPairs_.end());
+}
+
+bool BodySolver::Linked(int a, int b) const {
+  return std::binary_search(linkedPairs_.begin(), linkedPairs_.end(),
+                            std::make_pair(std::min(a, b), std::max(a, b)));
+}
+
+void BodySolver::GatherContacts(float dt) {
+  contacts_.clear();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const Body& body = bodies_[i];
+    if (body.entry < 0) continue;
+    const PhysicsWorld::Entry& own = world_.entries_[static_cast<size_t>(body.entry)];
+    const float reach = kContactMargin + glm::length(body.velocity) * dt;
+    world_.Candidates(Bounds(own.shape).Expanded(reach), candidates_);
+    const int a = static_cast<int>(i);
+    for (int index : candidates_) {
+      const PhysicsWorld::Entry& other = world_.entries_[static_cast<size_t>(index)];
+      if (index == body.entry || other.collider->isTrigger) continue;
+      if (&other.collider->sceneObject() == &own.collider->sceneObject()) continue;
+      const int b = other.body;
+      if (b >= 0 && (b < a || Linked(a, b))) continue;  // each pair once; linked bones pass
+      float margin = reach;
+      if (b >= 0) margin += glm::length(bodies_[static_cast<size_t>(b)].velocity) * dt;
+      const float friction = 0.5f * (own.collider->friction + other.collider->friction);
+      const float bounce = std::max(own.collider->bounciness, other.collider->bounciness);
+      points_.clear();
+      CollideShapes(own.shape, other.shape, margin, points_);
+      AddContacts(a, b, friction, bounce, dt);
+    }
+  }
+}
+
+void BodySolver::AddContacts(int a, int b, float friction, float bounce, float dt) {
+  for (const ContactPoint& p : points_) {
+    Contact c{};
+    c.a = a;
+    c.b = b;
+    c.normal = p.normal;
+    c.depth = p.depth;
+    c.friction = std::max(friction, 0.0f);
+    c.bounce = std::clamp(bounce, 0.0f, 1.0f);
+    c.rA = p.point - bodies_[static_cast<size_t>(a)].com;
+    c.rB = b >= 0 ? p.point - bodies_[static_cast<size_t>(b)].com : glm::vec3(0.0f);
+    Tangents(c.normal, c.tangent1, c.tangent2);
+    c.normalMass = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.normal);
+    c.tangentMass1 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent1);
+    c.tangentMass2 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent2);
+    const float approach = glm::dot(RelativeVelocity(a, b, c.rA, c.rB), c.normal);
+    if (c.depth < 0.0f) {
+      c.bias = c.depth / dt;  // still apart: may close the gap this step, not more
+    } else {
+      const float bounceSpeed = approach < -kBounceThreshold ? -c.bounce * approach : 0.0f;
+      const float pushOut =
+          std::min(kContactStiffness / dt * std::max(c.depth - kSlop, 0.0f), kMaxPushOutSpeed);
+      c.bias = std::max(bounceSpeed, pushOut);
+    }
+    contacts_.push_back(c);
+  }
+}
+
+float BodySolver::EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
+                                const glm::vec3& direction) const {
+  const Body& bodyA = bodies_[static_cast<size_t>(a)];
+  const glm::vec3 turnA = glm::cross(rA, direction);
+  float k = bodyA.inverseMass + glm::dot(turnA, bodyA.inverseInertia * turnA);
+  if (b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(b)];
+    const glm::vec3 turnB = glm::cross(rB, direction);
+    k += bodyB.inverseMass + glm::dot(turnB, bodyB.inverseInertia * turnB);
+  }
+  return std::max(k, 1e-9f);
+}
+
+glm::mat3 BodySolver::PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const {
+  const Body& bodyA = bodies_[static_cast<size_t>(a)];
+  const glm::mat3 skewA = Skew(rA);
+  glm::mat3 k = glm::mat3(bodyA.inverseMass) - skewA * bodyA.inverseInertia * skewA;
+  if (b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(b)];
+    const glm::mat3 skewB = Skew(rB);
+    k += glm::mat3(bodyB.inverseMass) - skewB * bodyB.inverseInertia * skewB;
+  }
+  return k;
+}
+
+glm::vec3 BodySolver::RelativeVelocity(int a, int b, const glm::vec3& rA,
+                                       const glm::vec3& rB) const {
+  const Body& bodyA = bodies_[static_cast<size_t>(a)];
+  glm::vec3 v = bodyA.velocity + glm::cross(bodyA.spin, rA);
+  if (b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(b)];
+    v -= bodyB.velocity + glm::cross(bodyB.spin, rB);
+  }
+  return v;
+}
+
+void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
+                              const glm::vec3& impulse) {
+  Body& bodyA = bodies_[static_cast<size_t>(a)];
+  bodyA.velocity += impulse * bodyA.inverseMass;
+  bodyA.spin += bodyA.inverseInertia * glm::cross(rA, impulse);
+  if (b >= 0) {
+    Body& bodyB = bodies_[static_cast<size_t>(b)];
+    bodyB.velocity -= impulse * bodyB.inverseMass;
+    bodyB.spin -= bodyB.inverseInertia * glm::cross(rB, impulse);
+  }
+}
+
+void BodySolver::SolveContact(Contact& c) {
+  const float approach = glm::dot(RelativeVelocity(c.a, c.b, c.rA, c.rB), c.normal);
+  const float total = std::max(c.normalImpulse + c.normalMass * (c.bias - approach), 0.0f);
+  ApplyImpulse(c.a, c.b, c.rA, c.rB, c.normal * (total - c.normalImpulse));
+  c.normalImpulse = total;
+
+  const float limit = c.friction * c.normalImpulse;
+  auto rub = [&](const glm::vec3& tangent, float mass, float& accumulated) {
+    const float slide = glm::dot(RelativeVelocity(c.a, c.b, c.rA, c.rB), tangent);
+    const float next = std::clamp(accumulated - mass * slide, -limit, limit);
+    ApplyImpulse(c.a, c.b, c.rA, c.rB, tangent * (next - accumulated));
+    accumulated = next;
+  };
+  rub(c.tangent1, c.tangentMass1, c.tangentImpulse1);
+  rub(c.tangent2, c.tangentMass2, c.tangentImpulse2);
+}
+
+glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {
+  const Body& body = bodies_[static_cast<size_t>(link.a)];
+  rA = body.rotation * link.localA;
+  return body.com + rA;
+}
+
+glm::vec3 BodySolver::LinkEndB(const Link& link, glm::vec3& rB) const {
+  if (link.b < 0) {
+    rB = glm::vec3(0.0f);
+    return link.localB;
+  }
+  const Body& body = bodies_[static_cast<size_t>(link.b)];
+  rB = body.rotation * link.localB;
+  return body.com + rB;
+}
+
+void BodySolver::SolveLink(Link& link, float dt) {
+  glm::vec3 rA;
+  glm::vec3 rB;
+  const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
+  const glm::vec3 drift = RelativeVelocity(link.a, link.b, rA, rB);
+  if (link.maxDistance <= 0.0f) {
+    const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
+    if (std::abs(glm::determinant(k)) < 1e-12f) return;
+    const glm::vec3 impulse = glm::inverse(k) * (-drift - error * (kLinkStiffness / dt));
+    ApplyImpulse(link.a, link.b, rA, rB, impulse);
+    return;
+  }
+  const float length = glm::length(error);
+  if (length <= link.maxDistance) return;
+  const glm::vec3 n = error / length;
+  const float k = EffectiveMass(link.a, link.b, rA, rB, n);
+  const float stretch = length - link.maxDistance;
+  const float delta = -(glm::dot(drift, n) + stretch * (kLinkStiffness / dt)) / k;
+  const float total = std::min(link.ropeImpulse + delta, 0.0f);  // a rope only pulls
+  ApplyImpulse(link.a, link.b, rA, rB, n * (total - link.ropeImpulse));
+  link.ropeImpulse = total;
+}
+
+void BodySolver::CorrectLink(Link& link) {
+  glm::vec3 rA;
+  glm::vec3 rB;
+  const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
+  glm::vec3 push;
+  if (link.maxDistance <= 0.0f) {
+    const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
+    if (std::abs(glm::determinant(k)) < 1e-12f) return;
+    push = glm::inverse(k) * (-error * kLinkCorrection);
+  } else {
+    const float length = glm::length(error);
+    if (length <= link.maxDistance) return;
+    const glm::vec3 n = error / length;
+    push = n * (-(length - link.maxDistance) * kLinkCorrection /
+                EffectiveMass(link.a, link.b, rA, rB, n));
+  }
+  Body& bodyA = bodies_[static_cast<size_t>(link.a)];
+  bodyA.com += push * bodyA.inverseMass;
+  bodyA.rotation = Turn(bodyA.rotation, bodyA.inverseInertia * glm::cross(rA, push));
+  if (link.b >= 0) {
+    Body& bodyB = bodies_[static_cast<size_t>(link.b)];
+    bodyB.com -= push * bodyB.inverseMass;
+    bodyB.rotation = Turn(bodyB.rotation, -(bodyB.inverseInertia * glm::cross(rB, push)));
+  }
+}
+
+void BodySolver::Integrate(float dt) {
+  for (Body& b : bodies_) {
+    const float limit = std::max(b.body->maxAngularVelocity, 0.0f);
+    const float spin = glm::length(b.spin);
+    if (spin > limit) b.spin *= limit / spin;
+    b.com += b.velocity * dt;
+    b.rotation = Turn(b.rotation, b.spin * dt);
+  }
+}
+
+void BodySolver::WriteBack() {
+  // Bodies are in creation order, so a parent bone is placed before its children.
+  for (const Body& b : bodies_) {
+    b.body->velocity = b.velocity;
+    b.body->angularVelocity = b.spin;
+    b.transform->SetRotation(b.rotation);
+    b.transform->SetPosition(b.com - b.rotation * b.comOffset);
+  }
+}
+
+}  // namespace ml

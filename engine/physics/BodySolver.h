@@ -1,0 +1,85 @@
+#pragma once
+// One fixed step of the bodies: forces and gravity, contacts with fixed colliders and
+// between bodies, joints, then the new poses written back to the transforms. Contacts
+// and joints are solved with sequential impulses; joints are then pulled together
+// once more by position so that a falling ragdoll stays in one piece.
+#include <utility>
+#include <vector>
+
+#include "engine/physics/ContactPoints.h"
+#include "engine/physics/Geometry.h"
+
+namespace ml {
+
+class PhysicsWorld;
+class Rigidbody;
+class DistanceJoint;
+class Transform;
+
+class BodySolver {
+ public:
+  explicit BodySolver(PhysicsWorld& world) : world_(world) {}
+  void Step(float dt);
+
+ private:
+  struct Body {
+    Rigidbody* body;
+    Transform* transform;
+    int entry;            // its collider in the world's snapshot, or -1
+    glm::vec3 com;        // world centre of mass
+    glm::quat rotation;   // world rotation
+    glm::vec3 comOffset;  // the centre of mass from the object's origin, body frame
+    glm::vec3 velocity;
+    glm::vec3 spin;  // angular velocity
+    float inverseMass;
+    glm::vec3 inverseInertiaLocal;
+    glm::mat3 inverseInertia;  // world frame, fixed for the step
+  };
+  struct Contact {
+    int a, b;  // b is -1 against a fixed collider
+    glm::vec3 normal, rA, rB, tangent1, tangent2;
+    float depth, friction, bounce;
+    float normalMass, tangentMass1, tangentMass2, bias;
+    float normalImpulse, tangentImpulse1, tangentImpulse2;
+  };
+  struct Link {
+    DistanceJoint* joint;
+    int a, b;          // b is -1 for a fixed end
+    glm::vec3 localA;  // anchor from A's centre of mass, body frame
+    glm::vec3 localB;  // the same for B, or B's anchor in world space when fixed
+    float maxDistance;
+    float ropeImpulse;
+  };
+
+  void GatherBodies(float dt);
+  void GatherLinks();
+  void ConfigureAnchor(DistanceJoint& joint) const;
+  void GatherContacts(float dt);
+  // Turns the points found for the pair into contacts to solve.
+  void AddContacts(int a, int b, float friction, float bounce, float dt);
+  bool Linked(int a, int b) const;
+
+  void SolveContact(Contact& c);
+  void SolveLink(Link& link, float dt);
+  void CorrectLink(Link& link);
+  void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
+                    const glm::vec3& impulse);
+  float EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
+                      const glm::vec3& direction) const;
+  glm::mat3 PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const;
+  glm::vec3 RelativeVelocity(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const;
+  glm::vec3 LinkEndA(const Link& link, glm::vec3& rA) const;
+  glm::vec3 LinkEndB(const Link& link, glm::vec3& rB) const;
+  void Integrate(float dt);
+  void WriteBack();
+
+  PhysicsWorld& world_;
+  std::vector<Body> bodies_;
+  std::vector<Contact> contacts_;
+  std::vector<Link> links_;
+  std::vector<std::pair<int, int>> linkedPairs_;
+  std::vector<ContactPoint> points_;
+  std::vector<int> candidates_;
+};
+
+}  // namespace ml

@@ -1,0 +1,137 @@
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Reflection.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace ml {
+namespace {
+
+constexpr int kMaxSubsteps = 64;
+constexpr int kResolvePasses = 4;
+
+}  // namespace
+
+CharacterController::Capsule CharacterController::WorldCapsule() const {
+  const Transform& t = transform();
+  const glm::vec3 scale = glm::abs(t.lossyScale());
+  Capsule capsule;
+  capsule.offset = t.TransformPoint(center) - t.position();
+  capsule.radius = std::abs(radius) * std::max(scale.x, scale.z);
+  capsule.halfSegment = std::max(0.0f, std::abs(height) * scale.y * 0.5f - capsule.radius);
+  return capsule;
+}
+
+bool CharacterController::Touches(const Collider& collider) const {
+  if ((static_cast<uint32_t>(collisionMask) & collider.layerBit()) == 0) return false;
+  const SceneObject& own = sceneObject();
+  const SceneObject& other = collider.sceneObject();
+  if (&other == &own || other.IsDescendantOf(own)) return false;
+  if (collideWithBodies) return true;
+  const Rigidbody* body = other.GetComponent<Rigidbody>();
+  return !body || body->isKinematic || !body->IsActiveAndEnabled();
+}
+
+void CharacterController::Move(const glm::vec3& delta) {
+  if (!IsActiveAndEnabled() || busy_) return;
+  busy_ = true;
+  hits_.clear();
+  isGrounded_ = false;
+  glm::vec3 position = transform().position();
+  PhysicsWorld* world = FindPhysicsWorld();
+  if (!world) {
+    transform().SetPosition(position + delta);
+    busy_ = false;
+    return;
+  }
+  world->SyncTransforms();
+  const Capsule capsule = WorldCapsule();
+  // Short steps, so that no collider thinner than the capsule is passed over.
+  const float stepLength = std::max(capsule.radius * 0.5f, 0.05f);
+  const float steps = std::ceil(glm::length(delta) / stepLength);
+  const int substeps =
+      std::clamp(std::isfinite(steps) ? static_cast<int>(steps) : 1, 1, kMaxSubsteps);
+  const glm::vec3 step = delta / static_cast<float>(substeps);
+  for (int i = 0; i < substeps; ++i) {
+    position += step;
+    for (int pass = 0; pass < kResolvePasses && Resolve(*world, capsule, position); ++pass) {
+    }
+  }
+  transform().SetPosition(position);
+  Dispatch();
+  busy_ = false;
+}
+
+bool CharacterController::Resolve(PhysicsWorld& world, const Capsule& capsule,
+                                  glm::vec3& position) {
+  const glm::vec3 up(0.0f, capsule.halfSegment, 0.0f);
+  glm::vec3 bottom = position + capsule.offset - up;
+  glm::vec3 top = position + capsule.offset + up;
+  const Aabb bounds{glm::min(bottom, top) - glm::vec3(capsule.radius + skinWidth),
+                    glm::max(bottom, top) + glm::vec3(capsule.radius + skinWidth)};
+  world.Candidates(bounds, candidates_);
+  const float groundCos = std::cos(glm::radians(slopeLimit));
+  bool moved = false;
+  for (int index : candidates_) {
+    const PhysicsWorld::Entry& entry = world.entry(index);
+    if (!Touches(*entry.collider)) continue;
+    const SegmentHit closest = ClosestToSegment(entry.shape, bottom, top);
+    const float gap = closest.hit.distance - capsule.radius;
+    if (gap >= skinWidth) continue;
+    Record(entry, closest.hit);
+    if (entry.collider->isTrigger) continue;
+    if (closest.hit.normal.y >= groundCos) isGrounded_ = true;
+    if (gap < 0.0f) {
+      const glm::vec3 push = closest.hit.normal * -gap;
+      position += push;
+      bottom += push;
+      top += push;
+      moved = moved || gap < -1e-5f;
+    }
+  }
+  return moved;
+}
+
+void CharacterController::Record(const PhysicsWorld::Entry& entry, const SurfaceHit& hit) {
+  for (const ControllerHit& known : hits_) {
+    if (known.collider.Get() == entry.collider) return;
+  }
+  hits_.push_back({entry.collider, &entry.collider->sceneObject(), hit.point, hit.normal});
+}
+
+void CharacterController::Dispatch() {
+  const auto& components = sceneObject().components();
+  for (size_t h = 0; h < hits_.size(); ++h) {
+    const ControllerHit hit = hits_[h];
+    // Index loop: a listener may add components to the object.
+    for (size_t i = 0; i < components.size(); ++i) {
+      // A listener may switch the collider off; later listeners no longer see it.
+      const Collider* collider = hit.collider.Get();
+      if (!collider || !collider->IsActiveAndEnabled()) break;
+      Component* component = components[i].get();
+      auto* listener = dynamic_cast<ControllerContactListener*>(component);
+      if (listener && component->IsActiveAndEnabled()) listener->OnControllerContact(hit);
+    }
+  }
+}
+
+void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {
+  t.Field("center", &CharacterController::center)
+      .Field("radius", &CharacterController::radius)
+      .Field("height", &CharacterController::height)
+      .Field("skinWidth", &CharacterController::skinWidth)
+      .Field("slopeLimit", &CharacterController::slopeLimit)
+      .Field("collisionMask", &CharacterController::collisionMask)
+      .Field("collideWithBodies", &CharacterController::collideWithBodies);
+}
+
+void ControllerHit::Reflect(TypeBuilder<ControllerHit>& t) {
+  t.Field("collider", &ControllerHit::collider)
+      .Field("sceneObject", &ControllerHit::sceneObject)
+      .Field("point", &ControllerHit::point)
+      .Field("normal", &ControllerHit::normal);
+}
+
+}  // namespace ml

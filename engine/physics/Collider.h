@@ -1,0 +1,45 @@
+#pragma once
+// The base of every collider. A collider is solid (it blocks the character and the
+// bodies) or a trigger (it is only reported). It takes part while it is enabled on
+// an active object; its world pose comes from its transform.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Geometry.h"
+
+namespace ml {
+
+template <class T>
+class TypeBuilder;
+class PhysicsWorld;
+
+class Collider : public Component {
+ public:
+  Collider();
+
+  glm::vec3 center{0.0f};  // in the object's local space
+  bool isTrigger = false;
+  int layer = 0;  // 0 to 31, for the layer masks of queries and the character controller
+  float friction = 0.6f;
+  float bounciness = 0.0f;
+
+  // The shape where its transform puts it now.
+  virtual WorldShape ComputeWorldShape() const = 0;
+  uint32_t layerBit() const;
+  // Stable order of creation: queries list colliders by it.
+  uint64_t serial() const { return serial_; }
+
+  static void Reflect(TypeBuilder<Collider>& t);
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsWorld;
+  friend class BodySolver;
+  uint64_t serial_;
+  int entry_ = -1;  // its place in the world's snapshot, -1 when not in it
+};
+
+}  // namespace ml

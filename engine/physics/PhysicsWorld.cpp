@@ -1,0 +1,146 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneManager.h"
+#include "engine/physics/BodySolver.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/DistanceJoint.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace ml {
+namespace {
+
+template <class T>
+void InsertBySerial(std::vector<T*>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) != list.end()) return;
+  auto at = std::upper_bound(list.begin(), list.end(), &item,
+                             [](const T* a, const T* b) { return a->serial() < b->serial(); });
+  list.insert(at, &item);
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T& item) {
+  list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+}
+
+}  // namespace
+
+bool QueryFilter::Admits(const Collider& collider) const {
+  if ((static_cast<uint32_t>(layerMask) & collider.layerBit()) == 0) return false;
+  switch (triggers) {
+    case TriggerFilter::Include:
+      return true;
+    case TriggerFilter::Ignore:
+      return !collider.isTrigger;
+    case TriggerFilter::Only:
+      return collider.isTrigger;
+  }
+  return true;
+}
+
+PhysicsWorld::PhysicsWorld() : solver_(std::make_unique<BodySolver>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnPhysics() {
+  const double step = Time::kFixedDeltaTime;
+  accumulator_ += SceneManager::Get().time().deltaTime;
+  int steps = 0;
+  // A hair of slack so that float frame times that add up to a step count as one.
+  while (accumulator_ >= step - 1e-7) {
+    accumulator_ -= step;
+    if (steps++ < maxStepsPerFrame) Simulate();
+  }
+  if (accumulator_ < 0.0) accumulator_ = 0.0;
+}
+
+void PhysicsWorld::Simulate() {
+  solver_->Step(Time::kFixedDeltaTime);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  entries_.clear();
+  bounds_.clear();
+  for (Collider* collider : colliders_) {
+    collider->entry_ = -1;
+    if (!collider->IsActiveAndEnabled()) continue;
+    collider->entry_ = static_cast<int>(entries_.size());
+    entries_.push_back({collider, collider->ComputeWorldShape(), -1});
+    bounds_.push_back(Bounds(entries_.back().shape));
+  }
+  broadphase_.Build(bounds_);
+}
+
+void PhysicsWorld::Overlap(const WorldShape& query, std::vector<Collider*>& out,
+                           const QueryFilter& filter) {
+  out.clear();
+  SyncTransforms();
+  broadphase_.Query(Bounds(query), candidates_);
+  for (int index : candidates_) {
+    const Entry& e = entries_[static_cast<size_t>(index)];
+    if (filter.Admits(*e.collider) && ShapesOverlap(query, e.shape)) out.push_back(e.collider);
+  }
+}
+
+void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                              const glm::quat& rotation, std::vector<Collider*>& out,
+                              const QueryFilter& filter) {
+  Overlap(WorldShape::Box(center, glm::normalize(rotation), halfExtents), out, filter);
+}
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                                 const QueryFilter& filter) {
+  Overlap(WorldShape::Sphere(center, radius), out, filter);
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  InsertBySerial(colliders_, collider);
+}
+void PhysicsWorld::Remove(Collider& collider) {
+  Erase(colliders_, collider);
+  // Every query takes a fresh snapshot; this one must just not keep the collider.
+  entries_.clear();
+  bounds_.clear();
+  broadphase_.Clear();
+}
+void PhysicsWorld::Add(Rigidbody& body) {
+  InsertBySerial(bodies_, body);
+}
+void PhysicsWorld::Remove(Rigidbody& body) {
+  Erase(bodies_, body);
+}
+void PhysicsWorld::Add(DistanceJoint& joint) {
+  InsertBySerial(joints_, joint);
+}
+void PhysicsWorld::Remove(DistanceJoint& joint) {
+  Erase(joints_, joint);
+}
+
+PhysicsWorld& InstallPhysics() {
+  if (PhysicsWorld* world = FindPhysicsWorld()) return *world;
+  return static_cast<PhysicsWorld&>(
+      SceneManager::Get().AddSystem(std::make_unique<PhysicsWorld>()));
+}
+
+PhysicsWorld* FindPhysicsWorld() {
+  return SceneManager::Get().GetSystem<PhysicsWorld>();
+}
+
+std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                  const glm::quat& rotation, const QueryFilter& filter) {
+  std::vector<Collider*> found;
+  if (PhysicsWorld* world = FindPhysicsWorld()) {
+    world->OverlapBox(center, halfExtents, rotation, found, filter);
+  }
+  return found;
+}
+
+std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                     const QueryFilter& filter) {
+  std::vector<Collider*> found;
+  if (PhysicsWorld* world = FindPhysicsWorld()) world->OverlapSphere(center, radius, found, filter);
+  return found;
+}
+
+}  // namespace ml

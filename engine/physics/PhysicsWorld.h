@@ -1,0 +1,106 @@
+#pragma once
+// The physics system: knows every live collider, body and joint, moves the bodies in
+// fixed 0.02 s steps during the frame's physics stage, and answers overlap queries.
+// Queries and character moves see the colliders where their transforms are at the
+// moment of the call.
+#include <memory>
+#include <vector>
+
+#include "engine/core/System.h"
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/Geometry.h"
+
+namespace ml {
+
+class Collider;
+class Rigidbody;
+class DistanceJoint;
+class BodySolver;
+
+enum class TriggerFilter { Include, Ignore, Only };
+
+struct QueryFilter {
+  int layerMask = -1;  // bit n admits colliders on layer n
+  TriggerFilter triggers = TriggerFilter::Include;
+
+  bool Admits(const Collider& collider) const;
+};
+
+class PhysicsWorld final : public System {
+ public:
+  // One collider at the pose of the latest snapshot.
+  struct Entry {
+    Collider* collider;
+    WorldShape shape;
+    int body;  // solver slot of the simulated body it belongs to, -1 for fixed colliders
+  };
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  int solverIterations = 10;
+  int maxStepsPerFrame = 8;  // a long frame drops time rather than stalling further
+
+  void OnPhysics() override;
+  void OnSceneLoaded() override { accumulator_ = 0.0; }
+
+  // Runs one fixed step now.
+  void Simulate();
+  // Takes a fresh snapshot of every enabled collider at its transform's pose.
+  void SyncTransforms();
+
+  // Colliders that interpenetrate the box or sphere, in creation order, into `out`.
+  void OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
+                  std::vector<Collider*>& out, const QueryFilter& filter = {});
+  void OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                     const QueryFilter& filter = {});
+
+  // The snapshot, for the character controller and the solver.
+  const Entry& entry(int index) const { return entries_[static_cast<size_t>(index)]; }
+  // Snapshot entries whose bounds meet `bounds`, ascending (that is, in creation order).
+  void Candidates(const Aabb& bounds, std::vector<int>& out) { broadphase_.Query(bounds, out); }
+
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  friend class DistanceJoint;
+  friend class BodySolver;
+
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+  void Add(DistanceJoint& joint);
+  void Remove(DistanceJoint& joint);
+  void Overlap(const WorldShape& query, std::vector<Collider*>& out, const QueryFilter& filter);
+
+  // Registered in creation order, whatever order they became active in.
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<DistanceJoint*> joints_;
+
+  std::vector<Entry> entries_;
+  std::vector<Aabb> bounds_;
+  Broadphase broadphase_;
+  std::vector<int> candidates_;
+  std::unique_ptr<BodySolver> solver_;
+  double accumulator_ = 0.0;
+};
+
+// Adds the physics world to the scene manager (once) and returns it.
+PhysicsWorld& InstallPhysics();
+// The installed physics world, or null.
+PhysicsWorld* FindPhysicsWorld();
+
+// Shorthands for game code; empty when no physics world is installed.
+std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                  const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                  const QueryFilter& filter = {});
+std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                     const QueryFilter& filter = {});
+
+}  // namespace ml

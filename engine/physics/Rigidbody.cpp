@@ -1,0 +1,104 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace ml {
+namespace {
+
+uint64_t NextSerial() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+Rigidbody::Rigidbody() : serial_(NextSerial()) {}
+
+glm::vec3 Rigidbody::ToImpulse(const glm::vec3& amount, ForceMode mode) const {
+  const float dt = Time::kFixedDeltaTime;
+  switch (mode) {
+    case ForceMode::Force:
+      return amount * dt;
+    case ForceMode::Impulse:
+      return amount;
+    case ForceMode::VelocityChange:
+      return amount * mass;
+    case ForceMode::Acceleration:
+      return amount * mass * dt;
+  }
+  return glm::vec3(0.0f);
+}
+
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+  if (isKinematic) return;
+  pendingImpulse_ += ToImpulse(force, mode);
+}
+
+void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
+                                   ForceMode mode) {
+  if (isKinematic) return;
+  const glm::vec3 impulse = ToImpulse(force, mode);
+  pendingImpulse_ += impulse;
+  pendingAngularImpulse_ += glm::cross(position - worldCenterOfMass(), impulse);
+}
+
+void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+  if (isKinematic) return;
+  pendingAngularImpulse_ += ToImpulse(torque, mode);
+}
+
+void Rigidbody::AddExplosionForce(float force, const glm::vec3& center, float radius,
+                                  float upwardsModifier, ForceMode mode) {
+  if (isKinematic || !(radius > 0.0f)) return;
+  const glm::vec3 com = worldCenterOfMass();
+  glm::vec3 point = com;
+  if (const Collider* collider = SolidCollider()) {
+    const SurfaceHit hit = ClosestToPoint(collider->ComputeWorldShape(), center);
+    if (hit.distance > 0.0f) point = hit.point;  // a blast inside the body pushes its centre
+  }
+  const float distance = glm::length(point - center);
+  if (distance >= radius) return;
+  const glm::vec3 origin = center - glm::vec3(0.0f, upwardsModifier, 0.0f);
+  glm::vec3 direction = point - origin;
+  if (glm::dot(direction, direction) < 1e-12f) direction = com - origin;
+  if (glm::dot(direction, direction) < 1e-12f) direction = glm::vec3(0.0f, 1.0f, 0.0f);
+  const float falloff = 1.0f - distance / radius;
+  AddForceAtPosition(glm::normalize(direction) * (force * falloff), point, mode);
+}
+
+glm::vec3 Rigidbody::worldCenterOfMass() const {
+  if (const Collider* collider = SolidCollider()) return collider->ComputeWorldShape().center;
+  return transform().position();
+}
+
+Collider* Rigidbody::SolidCollider() const {
+  for (const auto& component : sceneObject().components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (collider && !collider->isTrigger && collider->IsActiveAndEnabled()) return collider;
+  }
+  return nullptr;
+}
+
+void Rigidbody::OnCreate() {
+  if (PhysicsWorld* world = FindPhysicsWorld()) world->Add(*this);
+}
+
+void Rigidbody::OnDestroy() {
+  if (PhysicsWorld* world = FindPhysicsWorld()) world->Remove(*this);
+}
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+  t.Field("mass", &Rigidbody::mass)
+      .Field("drag", &Rigidbody::drag)
+      .Field("angularDrag", &Rigidbody::angularDrag)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("velocity", &Rigidbody::velocity)
+      .Field("angularVelocity", &Rigidbody::angularVelocity)
+      .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+}
+
+}  // namespace ml

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/Geometry.h"
+
+namespace {
+
+using ml::WorldShape;
+
+const glm::quat kNoTurn(1, 0, 0, 0);
+
+TEST(Geometry, SignedDistanceToBoxOutsideInsideAndTurned) {
+  const WorldShape box = WorldShape::Box({0, 0, 0}, kNoTurn, {1, 2, 3});
+  struct Case {
+    glm::vec3 point;
+    float distance;
+    glm::vec3 normal;
+  };
+  const Case cases[] = {
+      {{3, 0, 0}, 2, {1, 0, 0}},      // off a face
+      {{0, 0, 0.5f}, -1, {1, 0, 0}},  // inside: x is the nearest face (the first of a tie)
+      {{0, -1.5f, 0}, -0.5f, {0, -1, 0}},
+      {{2, 3, 0}, std::sqrt(2.0f), {std::sqrt(0.5f), std::sqrt(0.5f), 0}},  // off an edge
+  };
+  for (const Case& c : cases) {
+    const ml::SurfaceHit hit = ml::ClosestToPoint(box, c.point);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-5f) << c.point.x << "," << c.point.y;
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(hit.point, c.point - c.normal * c.distance), 0.0f, 1e-5f);
+  }
+  // A quarter turn about y puts the long z side along x.
+  const WorldShape turned = WorldShape::Box({0, 0, 0}, ml::EulerToQuat({0, 90, 0}), {1, 2, 3});
+  EXPECT_NEAR(ml::ClosestToPoint(turned, {4, 0, 0}).distance, 1.0f, 1e-5f);
+}
+
+TEST(Geometry, DeepestPointOfASegmentInABox) {
+  const WorldShape box = WorldShape::Box({0, 0, 0}, kNoTurn, {1, 1, 1});
+  // A vertical segment whose lower end dips 0.25 into the top face.
+  const ml::SegmentHit hit = ml::ClosestToSegment(box, {0.2f, 0.75f, 0}, {0.2f, 3, 0});
+  EXPECT_NEAR(hit.t, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.hit.distance, -0.25f, 1e-4f);
+  EXPECT_NEAR(hit.hit.normal.y, 1.0f, 1e-5f);
+  // A segment passing beside a corner: its nearest point is where it passes closest.
+  const ml::SegmentHit beside = ml::ClosestToSegment(box, {2, -3, 2}, {2, 3, 2});
+  EXPECT_NEAR(beside.t, 0.5f, 0.2f);  // anywhere level with the box is as near
+  EXPECT_NEAR(beside.hit.distance, std::sqrt(2.0f), 1e-4f);
+}
+
+TEST(Geometry, ShapesOverlapOnlyWhenTheyInterpenetrate) {
+  const WorldShape unit = WorldShape::Box({0, 0, 0}, kNoTurn, {0.5f, 0.5f, 0.5f});
+  struct Case {
+    const char* what;
+    WorldShape other;
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"box sharing a face", WorldShape::Box({1, 0, 0}, kNoTurn, {0.5f, 0.5f, 0.5f}), false},
+      {"box sunk a little", WorldShape::Box({0.99f, 0, 0}, kNoTurn, {0.5f, 0.5f, 0.5f}), true},
+      // Only the turned box's own diagonal face keeps it clear.
+      {"turned box clear of a corner",
+       WorldShape::Box({1.2f, 1.2f, 0}, ml::EulerToQuat({0, 0, 45}), {0.5f, 0.5f, 0.5f}), false},
+      {"turned box poking a corner in",
+       WorldShape::Box({1.1f, 0, 0}, ml::EulerToQuat({0, 45, 0}), {0.5f, 0.5f, 0.5f}), true},
+      {"sphere off a corner", WorldShape::Sphere({0.9f, 0.9f, 0.9f}, 0.6f), false},
+      {"sphere on a face", WorldShape::Sphere({0, 1.05f, 0}, 0.6f), true},
+      {"capsule lying across the top", WorldShape::Capsule({-3, 0.9f, 0}, {3, 0.9f, 0}, 0.5f),
+       true},
+      {"capsule above the top", WorldShape::Capsule({-3, 1.1f, 0}, {3, 1.1f, 0}, 0.5f), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ml::ShapesOverlap(unit, c.other), c.overlaps) << c.what;
+    EXPECT_EQ(ml::ShapesOverlap(c.other, unit), c.overlaps) << c.what << " (swapped)";
+  }
+  EXPECT_TRUE(ml::ShapesOverlap(WorldShape::Capsule({0, 0, 0}, {0, 2, 0}, 0.3f),
+                                WorldShape::Capsule({-1, 1, 0.5f}, {1, 1, 0.5f}, 0.3f)));
+}
+
+TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
+  ml::Random random(7);
+  std::vector<ml::Aabb> boxes;
+  for (int i = 0; i < 400; ++i) {
+    const glm::vec3 c(random.Range(-5.0f, 5.0f), random.Range(0.0f, 3.0f),
+                      random.Range(0.0f, 300.0f));
+    const glm::vec3 h(random.Range(0.05f, 1.5f), random.Range(0.05f, 1.5f),
+                      random.Range(0.05f, 1.5f));
+    boxes.push_back({c - h, c + h});
+  }
+  boxes.push_back({{-5, -1, -10}, {5, 0, 400}});  // a floor under everything
+  ml::Broadphase broadphase;
+  broadphase.Build(boxes);
+  std::vector<int> found;
+  for (int q = 0; q < 200; ++q) {
+    const glm::vec3 c(random.Range(-8.0f, 8.0f), random.Range(-1.0f, 4.0f),
+                      random.Range(-20.0f, 320.0f));
+    const glm::vec3 h(random.Range(0.1f, 4.0f));
+    const ml::Aabb query{c - h, c + h};
+    broadphase.Query(query, found);
+    std::vector<int> expected;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (boxes[i].Overlaps(query)) expected.push_back(static_cast<int>(i));
+    }
+    ASSERT_EQ(found, expected) << "query " << q;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/DistanceJoint.h"
+
+namespace {
+
+using physics_test::PhysicsTest;
+
+class Ragdoll : public PhysicsTest {
+ protected:
+  // A bone: a child object with a collider, a kinematic body (as the animation holds
+  // it) and, for all but the hips, a joint to its parent bone at `anchor`.
+  template <class Shape>
+  ml::Rigidbody& Bone(const std::string& name, const glm::vec3& local, ml::SceneObject* parent,
+                      const glm::vec3& anchor, Shape& shape) {
+    ml::SceneObject& object = Object(name, local, parent);
+    shape = &object.AddComponent<std::remove_pointer_t<Shape>>();
+    auto& body = object.AddComponent<ml::Rigidbody>();
+    body.isKinematic = true;
+    if (parent) {
+      auto& joint = object.AddComponent<ml::DistanceJoint>();
+      joint.connectedBody = parent->GetComponent<ml::Rigidbody>();
+      joint.anchor = anchor;
+      joints.push_back(&joint);
+    }
+    bones.push_back(&body);
+    return body;
+  }
+  void Build(const glm::vec3& at) {
+    ml::BoxCollider* box = nullptr;
+    ml::SphereCollider* sphere = nullptr;
+    ml::CapsuleCollider* capsule = nullptr;
+    ml::Rigidbody& hips = Bone("Hips", at, nullptr, {}, box);
+    box->size = {0.6f, 0.3f, 0.3f};
+    ml::SceneObject* h = &hips.sceneObject();
+    ml::Rigidbody& torso = Bone("Torso", {0, 0.45f, 0}, h, {0, -0.3f, 0}, box);
+    box->size = {0.6f, 0.6f, 0.3f};
+    ml::SceneObject* t = &torso.sceneObject();
+    Bone("Head", {0, 0.55f, 0}, t, {0, -0.25f, 0}, sphere);
+    sphere->radius = 0.2f;
+    for (float side : {-1.0f, 1.0f}) {
+      Bone(side < 0 ? "ArmL" : "ArmR", {side * 0.55f, 0.15f, 0}, t, {-side * 0.25f, 0, 0}, capsule);
+      capsule->radius = 0.1f;
+      capsule->height = 0.5f;
+      capsule->direction = ml::CapsuleAxis::X;
+      Bone(side < 0 ? "LegL" : "LegR", {side * 0.15f, -0.5f, 0}, h, {0, 0.3f, 0}, capsule);
+      capsule->radius = 0.1f;
+      capsule->height = 0.7f;
+    }
+    Live(*h);
+  }
+  float WorstJointGap() const {
+    float worst = 0.0f;
+    for (const ml::DistanceJoint* joint : joints) {
+      const glm::vec3 a = joint->transform().TransformPoint(joint->anchor);
+      const glm::vec3 b = joint->connectedBody->transform().TransformPoint(joint->connectedAnchor);
+      worst = std::max(worst, glm::distance(a, b));
+    }
+    return worst;
+  }
+  float LowestBone() const {
+    float lowest = 1e9f;
+    for (const ml::Rigidbody* bone : bones) {
+      lowest = std::min(lowest, bone->transform().position().y);
+    }
+    return lowest;
+  }
+
+  std::vector<ml::Rigidbody*> bones;
+  std::vector<ml::DistanceJoint*> joints;
+};
+
+TEST_F(Ragdoll, HeldByItsAnimationUntilReleasedThenFallsInOnePiece) {
+  Ground();
+  Build({0, 1.1f, 10});
+  Simulate(20);
+  EXPECT_EQ(bones[0]->transform().position(), glm::vec3(0, 1.1f, 10));
+  EXPECT_NEAR(WorstJointGap(), 0.0f, 1e-5f);
+  const glm::quat torsoBefore = bones[1]->transform().localRotation();
+
+  // Knocked out: every bone handed to physics, the chest pushed as for one step.
+  for (ml::Rigidbody* bone : bones) bone->isKinematic = false;
+  bones[1]->AddForce(glm::vec3(0, 1, 3) * 100.0f, ml::ForceMode::Acceleration);
+  float worstGap = 0.0f;
+  for (int i = 0; i < 200; ++i) {
+    Simulate(1);
+    worstGap = std::max(worstGap, WorstJointGap());
+  }
+  EXPECT_LT(worstGap, 0.1f);
+  EXPECT_LT(WorstJointGap(), 0.02f);
+  EXPECT_GT(bones[0]->transform().position().z, 10.3f);  // thrown along the push
+  EXPECT_GT(LowestBone(), -0.05f);                       // lying on the ground, not in it
+  EXPECT_LT(bones[1]->transform().position().y, 0.6f);   // the chest came down
+  // It flopped: the chest no longer sits on the hips as it did.
+  const float bend =
+      glm::degrees(glm::angle(glm::inverse(torsoBefore) * bones[1]->transform().localRotation()));
+  EXPECT_GT(bend, 5.0f);
+}
+
+TEST_F(PhysicsTest, ARopeLetsABodyFallOnlyToItsLength) {
+  ml::Rigidbody& weight = SphereBody("Weight", {1, 10, 0}, 0.25f);
+  auto& rope = weight.sceneObject().AddComponent<ml::DistanceJoint>();
+  rope.autoConfigureConnectedAnchor = false;
+  rope.connectedAnchor = {0, 10, 0};  // a point of the world: there is no connected body
+  rope.maxDistance = 2;
+  float longest = 0.0f;
+  for (int i = 0; i < 150; ++i) {
+    Simulate(1);
+    longest = std::max(longest, glm::distance(weight.transform().position(), {0, 10, 0}));
+  }
+  EXPECT_GT(longest, 1.95f);
+  EXPECT_LT(longest, 2.05f);
+  EXPECT_LT(weight.transform().position().y, 9.0f);
+}
+
+}  // namespace
