@@ -1,0 +1,98 @@
+#include "engine/anim/AnimPose.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Transform.h"
+
+namespace ml {
+namespace {
+
+constexpr uint8_t kPosition = ChannelBit(ClipProperty::Position);
+constexpr uint8_t kRotation = ChannelBit(ClipProperty::Rotation);
+constexpr uint8_t kScale = ChannelBit(ClipProperty::Scale);
+
+// Seconds into the clip: a looping state wraps, any other holds its last frame.
+float ClipTime(const AnimatorState& state, double normalizedTime) {
+  const double pass = state.loop ? normalizedTime - std::floor(normalizedTime)
+                                 : std::clamp(normalizedTime, 0.0, 1.0);
+  return static_cast<float>(pass) * state.clipLength();
+}
+
+}  // namespace
+
+void AnimPose::CopyValues(const AnimPose& from) {
+  bones_ = from.bones_;
+  for (Bone& bone : bones_) bone.channels = 0;
+}
+
+void AnimPose::ClearToZeroDelta() {
+  for (Bone& bone : bones_) bone = Bone{glm::vec3(0.0f), glm::quat(1, 0, 0, 0), glm::vec3(0.0f), 0};
+}
+
+void AnimPose::Sample(const AnimatorState& state, double normalizedTime, bool delta) {
+  if (!state.clip) return;
+  const float time = ClipTime(state, normalizedTime);
+  const std::vector<ClipCurve>& curves = state.clip->curves;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const ClipCurve& curve = curves[i];
+    Bone& bone = bones_[static_cast<size_t>(state.curveBones[i])];
+    const glm::vec3 value = curve.Evaluate(time);
+    switch (curve.property) {
+      case ClipProperty::Position:
+        bone.position = delta ? value - curve.first() : value;
+        break;
+      case ClipProperty::Rotation:
+        bone.rotation = delta ? glm::inverse(EulerToQuat(curve.first())) * EulerToQuat(value)
+                              : EulerToQuat(value);
+        break;
+      case ClipProperty::Scale:
+        bone.scale = delta ? value - curve.first() : value;
+        break;
+    }
+    bone.channels |= ChannelBit(curve.property);
+  }
+}
+
+void AnimPose::Blend(const AnimPose& to, float t) {
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    Bone& a = bones_[i];
+    const Bone& b = to.bones_[i];
+    a.channels |= b.channels;
+    if (a.channels & kPosition) a.position = glm::mix(a.position, b.position, t);
+    if (a.channels & kRotation) a.rotation = glm::slerp(a.rotation, b.rotation, t);
+    if (a.channels & kScale) a.scale = glm::mix(a.scale, b.scale, t);
+  }
+}
+
+void AnimPose::ApplyOverride(const AnimPose& layer, float weight) {
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    Bone& a = bones_[i];
+    const Bone& b = layer.bones_[i];
+    if (weight >= 1.0f) {  // exact, for the base layer and full weights
+      if (b.channels & kPosition) a.position = b.position;
+      if (b.channels & kRotation) a.rotation = b.rotation;
+      if (b.channels & kScale) a.scale = b.scale;
+    } else {
+      if (b.channels & kPosition) a.position = glm::mix(a.position, b.position, weight);
+      if (b.channels & kRotation) a.rotation = glm::slerp(a.rotation, b.rotation, weight);
+      if (b.channels & kScale) a.scale = glm::mix(a.scale, b.scale, weight);
+    }
+    a.channels |= b.channels;
+  }
+}
+
+void AnimPose::ApplyAdditive(const AnimPose& delta, float weight) {
+  const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    Bone& a = bones_[i];
+    const Bone& d = delta.bones_[i];
+    if (d.channels & kPosition) a.position += weight * d.position;
+    if (d.channels & kRotation) a.rotation = a.rotation * glm::slerp(none, d.rotation, weight);
+    if (d.channels & kScale) a.scale += weight * d.scale;
+    a.channels |= d.channels;
+  }
+}
+
+}  // namespace ml

@@ -1,0 +1,53 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneManager.h"
+
+namespace ml {
+
+AnimationSystem::AnimationSystem() {
+  animators_.reserve(64);
+}
+
+void AnimationSystem::Add(Animator& animator) {
+  animators_.emplace_back(animator);
+}
+
+void AnimationSystem::Remove(Animator& animator) {
+  // Only emptied here: the list may be mid-iteration (an event handler deactivating).
+  for (Ref<Animator>& ref : animators_) {
+    if (ref == &animator) {
+      ref.Reset();
+      needsCompact_ = true;
+    }
+  }
+}
+
+size_t AnimationSystem::animatorCount() const {
+  return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(),
+                                           [](const Ref<Animator>& a) { return a; }));
+}
+
+void AnimationSystem::OnAnimation() {
+  const float deltaTime = SceneManager::Get().time().deltaTime;
+  // Index loop: event handlers may activate more animators, which join the end.
+  for (size_t i = 0; i < animators_.size(); ++i) {
+    Animator* animator = animators_[i].Get();
+    if (animator && animator->IsActiveAndEnabled()) animator->Evaluate(deltaTime);
+  }
+  if (needsCompact_) {
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+    needsCompact_ = false;
+  }
+}
+
+AnimationSystem& InstallAnimation() {
+  SceneManager& manager = SceneManager::Get();
+  if (auto* existing = manager.GetSystem<AnimationSystem>()) return *existing;
+  return static_cast<AnimationSystem&>(manager.AddSystem(std::make_unique<AnimationSystem>()));
+}
+
+}  // namespace ml

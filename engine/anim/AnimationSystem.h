@@ -1,0 +1,31 @@
+#pragma once
+// Runs every active animator once per frame in the animation stage, in the order
+// they became active.
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+
+namespace ml {
+
+class Animator;
+
+class AnimationSystem final : public System {
+ public:
+  AnimationSystem();
+
+  void Add(Animator& animator);
+  void Remove(Animator& animator);
+  size_t animatorCount() const;
+
+  void OnAnimation() override;
+
+ private:
+  std::vector<Ref<Animator>> animators_;
+  bool needsCompact_ = false;
+};
+
+// Adds the AnimationSystem to the scene manager unless it is there already.
+AnimationSystem& InstallAnimation();
+
+}  // namespace ml
