@@ -1,22 +1,63 @@
 #include "app/Bootstrap.h"
 
+#include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/services/Services.h"
+#include "game/GameTypes.h"
 
 namespace app {
+namespace {
+
+ml::ServicesConfig ServicesFor(const Options& options, const std::string& platformName) {
+  ml::ServicesConfig config;
+  config.prefsFile = options.prefs;
+  // A run with its own preferences file keeps its analytics beside it, away from the
+  // player's data folder.
+  if (!options.prefs.empty()) {
+    config.analyticsFile = std::filesystem::path(options.prefs).parent_path() / "analytics.jsonl";
+  }
+  config.socialFailInit = options.socialFail;
+  config.platform.isAndroid = options.android;
+  config.platform.isEditor = options.editor;
+  config.platform.targetPlatform = platformName;
+  return config;
+}
+
+}  // namespace
 
 Bootstrap::Bootstrap(Options options, const char* argv0)
     : options_(std::move(options)), argv0_(argv0) {}
 
 Bootstrap::~Bootstrap() { ml::SceneManager::Get().Shutdown(); }
 
-bool Bootstrap::Start() {
+void Bootstrap::InstallEngine(const std::string& platformName) {
+  ml::RegisterEngineTypes();
+  game::RegisterGameTypes();
+  ml::InstallEngineSystems(ServicesFor(options_, platformName));
+  if (options_.level) {
+    // As if the saved level were N: the game reads it like any saved value.
+    ml::SceneManager::Get().GetSystem<ml::Services>()->preferences().SetInt("LevelN", *options_.level);
+  }
+}
+
+bool Bootstrap::Start(const std::string& platformName) {
   ml::SceneManager& manager = ml::SceneManager::Get();
   if (!options_.trace.empty() && !manager.trace().Open(options_.trace)) {
     ml::LogError("cannot write the trace file " + options_.trace);
     return false;
   }
   manager.random().Seed(options_.seed);
+  if (!options_.script.empty()) {
+    try {
+      script_ = InputScript::Load(options_.script);
+    } catch (const ml::ContentError& e) {
+      ml::LogError(e.what());
+      return false;
+    }
+  }
+  if (options_.autoplay) bot_.emplace(options_.seed);
+  InstallEngine(platformName);
   content_ = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot(options_.content, argv0_));
   content_->Install();
   try {
@@ -28,7 +69,11 @@ bool Bootstrap::Start() {
   return true;
 }
 
-void Bootstrap::BeforeFrame() {}
+void Bootstrap::BeforeFrame() {
+  ++frame_;
+  if (script_) script_->Feed(frame_);
+  if (bot_) bot_->BeforeFrame();
+}
 
 void Bootstrap::Finish(long long frames) {
   ml::SceneManager::Get().trace().Emit("end", {{"frames", frames}});

@@ -3,6 +3,8 @@
 // engine systems, content, the trace, the seed and the first scene.
 #include <memory>
 
+#include "app/Autoplay.h"
+#include "app/InputScript.h"
 #include "app/Options.h"
 #include "engine/assets/ContentLibrary.h"
 
@@ -13,14 +15,19 @@ class Bootstrap {
   Bootstrap(Options options, const char* argv0);
   ~Bootstrap();
   // Installs the engine and loads the first scene. Logs and returns false on failure.
-  bool Start();
+  bool Start(const std::string& platformName);
   void BeforeFrame();
   void Finish(long long frames);
 
  private:
+  void InstallEngine(const std::string& platformName);
+
   Options options_;
   const char* argv0_;
   std::unique_ptr<ml::ContentLibrary> content_;
+  std::optional<InputScript> script_;
+  std::optional<Autoplay> bot_;
+  long long frame_ = 0;
 };
 
 }  // namespace app

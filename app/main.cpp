@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   }
   app::Bootstrap bootstrap(options, argc > 0 ? argv[0] : nullptr);
   ml::AppHooks hooks;
-  hooks.start = [&] { return bootstrap.Start(); };
+  const bool windowed = !options.headless;
+  hooks.start = [&] { return bootstrap.Start(windowed ? "desktop" : "headless"); };
   hooks.beforeFrame = [&] { bootstrap.BeforeFrame(); };
   hooks.finish = [&](long long frames) { bootstrap.Finish(frames); };
   ml::RunOptions run;
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
   run.screenshotFrame = options.atFrame;
   try {
 #if defined(ML_HAS_DESKTOP)
-    if (!options.headless) return ml::RunDesktop(run, hooks);
+    if (windowed) return ml::RunDesktop(run, hooks);
+#else
+    if (windowed) std::fprintf(stderr, "morphlane: this build has no window; running headless\n");
 #endif
     return ml::RunHeadless(run, hooks);
   } catch (const ml::ContentError& e) {

@@ -38,9 +38,11 @@ struct SlotTable {
   }
 };
 
+// Never destroyed: objects may still be released while other statics (the scene
+// manager among them) are torn down at exit.
 SlotTable& Table() {
-  static SlotTable table;
-  return table;
+  static SlotTable* table = new SlotTable;
+  return *table;
 }
 
 }  // namespace

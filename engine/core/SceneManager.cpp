@@ -42,6 +42,11 @@ void SceneManager::LoadSceneNow(const std::string& name) {
   for (auto& s : systems_) s->OnSceneLoaded();
 }
 
+void SceneManager::ReloadActiveScene() {
+  pendingLoad_ = activeScene().name();
+  trace_.Emit("reload", {{"scene", *pendingLoad_}});
+}
+
 void SceneManager::Step(float unscaledDelta) {
   time_.Advance(unscaledDelta);
   Scene& scene = activeScene();
@@ -88,6 +93,7 @@ void SceneManager::Shutdown() {
   systems_.clear();
   pendingLoad_.reset();
   time_ = Time();
+  trace_.SetClock(0, 0.0);
   random_.Seed(1);
   logSink_ = nullptr;
   quitRequested_ = false;

@@ -1,0 +1,111 @@
+#include "app/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/TouchService.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::json;
+
+ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string& where) {
+  auto fail = [&](const std::string& field, const std::string& reason) -> void {
+    throw ml::ContentError(file, where + "/" + field, reason);
+  };
+  if (!j.is_object()) fail("", "expected an object");
+  ScriptEvent e;
+  if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 0) {
+    fail("frame", "expected a frame number of 0 or more");
+  }
+  e.frame = j["frame"].get<long long>();
+  const std::string type = j.value("type", "");
+  static const std::pair<const char*, ScriptEvent::Type> kTypes[] = {
+      {"down", ScriptEvent::Type::Down},      {"move", ScriptEvent::Type::Move},
+      {"up", ScriptEvent::Type::Up},          {"key_down", ScriptEvent::Type::KeyDown},
+      {"key_up", ScriptEvent::Type::KeyUp}};
+  bool known = false;
+  for (const auto& [name, value] : kTypes) {
+    if (type == name) {
+      e.type = value;
+      known = true;
+    }
+  }
+  if (!known) fail("type", "expected down, move, up, key_down or key_up");
+  if (e.type == ScriptEvent::Type::KeyDown || e.type == ScriptEvent::Type::KeyUp) {
+    const std::string name = j.value("key", "");
+    const std::optional<ml::Key> key = ml::KeyFromName(name);
+    if (!key) fail("key", "unknown key \"" + name + "\"");
+    e.key = *key;
+    return e;
+  }
+  for (const char* axis : {"x", "y"}) {
+    if (!j.contains(axis) || !j[axis].is_number() || j[axis].get<double>() < 0.0 ||
+        j[axis].get<double>() > 1.0) {
+      fail(axis, "expected a fraction of the screen from 0 to 1");
+    }
+  }
+  e.x = j["x"].get<float>();
+  e.y = j["y"].get<float>();
+  e.finger = j.value("finger", 0);
+  if (e.finger < 0 || e.finger > 9) fail("finger", "expected a finger from 0 to 9");
+  return e;
+}
+
+}  // namespace
+
+InputScript InputScript::Parse(const std::string& text, const std::string& file) {
+  InputScript script;
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const std::string where = "line " + std::to_string(number);
+    Json j;
+    try {
+      j = Json::parse(line);
+    } catch (const Json::parse_error& e) {
+      throw ml::ContentError(file, where, std::string("not valid JSON: ") + e.what());
+    }
+    ScriptEvent event = ParseLine(j, file, where);
+    if (!script.events_.empty() && event.frame < script.events_.back().frame) {
+      throw ml::ContentError(file, where + "/frame", "frames must not go backwards");
+    }
+    script.events_.push_back(event);
+  }
+  return script;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ml::ContentError(path, "", "cannot read the input script");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path);
+}
+
+void InputScript::Feed(long long nextFrame) {
+  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  if (!touch) return;
+  const glm::vec2 screen = touch->screenSize();
+  for (; next_ < events_.size() && events_[next_].frame <= nextFrame; ++next_) {
+    const ScriptEvent& e = events_[next_];
+    const float px = e.x * screen.x;
+    const float py = e.y * screen.y;
+    switch (e.type) {
+      case ScriptEvent::Type::Down: touch->PointerDown(e.finger, px, py); break;
+      case ScriptEvent::Type::Move: touch->PointerMove(e.finger, px, py); break;
+      case ScriptEvent::Type::Up: touch->PointerUp(e.finger, px, py); break;
+      case ScriptEvent::Type::KeyDown: touch->KeyDown(e.key); break;
+      case ScriptEvent::Type::KeyUp: touch->KeyUp(e.key); break;
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+// The level loop end to end through the real start-up, content and headless runner.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Bootstrap.h"
+#include "game/core/GameClass.h"
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelLoopRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ml-loop-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // One process's run: the shared game state starts as a fresh process's would.
+  std::string Run(const std::string& traceName, int frames) {
+    game::GameClass::ResetProcessStateForTests();
+    app::Options options;
+    options.headless = true;
+    options.scene = "LoopDemo";
+    options.content = ML_CONTENT_DIR;
+    options.prefs = (dir / "prefs.json").string();
+    options.trace = (dir / traceName).string();
+    options.frames = frames;
+    {
+      app::Bootstrap bootstrap(options, nullptr);
+      ml::AppHooks hooks;
+      hooks.start = [&] { return bootstrap.Start("headless"); };
+      hooks.beforeFrame = [&] { bootstrap.BeforeFrame(); };
+      hooks.finish = [&](long long n) { bootstrap.Finish(n); };
+      ml::RunOptions run;
+      run.frames = frames;
+      EXPECT_EQ(ml::RunHeadless(run, hooks), 0);
+    }
+    std::ifstream in(dir / traceName);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static std::vector<nlohmann::json> Lines(const std::string& trace) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(LevelLoopRun, WinsSavesReloadsAndStartsTheNextLevel) {
+  const auto lines = Lines(Run("first.jsonl", 900));
+  // The milestones, in order; other events may come between them.
+  const std::vector<std::function<bool(const nlohmann::json&)>> milestones = {
+      [](const auto& j) { return j["event"] == "level_start" && j["levelN"] == 0 && j["caption"] == "LEVEL 1"; },
+      [](const auto& j) { return j["event"] == "analytics" && j["status"] == "start" && j["name"] == "Level0"; },
+      [](const auto& j) { return j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0"; },
+      [](const auto& j) { return j["event"] == "panel" && j["name"] == "victory" && j["shown"] == true; },
+      [](const auto& j) { return j["event"] == "prefs_saved" && j["LevelN"] == 1; },
+      [](const auto& j) { return j["event"] == "reload"; },
+      [](const auto& j) { return j["event"] == "level_start" && j["levelN"] == 1 && j["caption"] == "LEVEL 2"; },
+      [](const auto& j) { return j["event"] == "analytics" && j["status"] == "start" && j["name"] == "Level1"; },
+      [](const auto& j) { return j["event"] == "end" && j["frames"] == 900; },
+  };
+  size_t next = 0;
+  for (const auto& line : lines) {
+    if (next < milestones.size() && milestones[next](line)) ++next;
+  }
+  EXPECT_EQ(next, milestones.size()) << "stopped before milestone " << next;
+
+  const auto again = Lines(Run("second.jsonl", 5));
+  auto start = std::find_if(again.begin(), again.end(),
+                            [](const auto& j) { return j["event"] == "level_start"; });
+  ASSERT_NE(start, again.end());
+  EXPECT_EQ((*start)["caption"], "LEVEL 2") << "the saved level is where the next run starts";
+}
+
+TEST_F(LevelLoopRun, TheSameSeedGivesTheSameTraceByteForByte) {
+  const std::string first = Run("a.jsonl", 600);
+  fs::remove(dir / "prefs.json");
+  const std::string second = Run("b.jsonl", 600);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace
