@@ -81,7 +81,8 @@ void Autoplay::BeforeFrame() {
     }
     case Plan::Idle:
       if (--cooldown_ > 0) return;
-      if (TryTapButton()) return;
+      // Buttons now and then; mostly the finger plays (steering, taps).
+      if (random_.Value() < 0.4f && TryTapButton()) return;
       if (random_.Value() < 0.5f) {
         const glm::vec2 screen = touch->screenSize();
         StartTap({screen.x * random_.Range(0.3f, 0.7f), screen.y * random_.Range(0.55f, 0.8f)});

@@ -1,5 +1,6 @@
 #include "app/Bootstrap.h"
 
+#include "app/demo/DemoTypes.h"
 #include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -34,6 +35,7 @@ Bootstrap::~Bootstrap() { ml::SceneManager::Get().Shutdown(); }
 void Bootstrap::InstallEngine(const std::string& platformName) {
   ml::RegisterEngineTypes();
   game::RegisterGameTypes();
+  demo::RegisterDemoTypes();
   ml::InstallEngineSystems(ServicesFor(options_, platformName));
   if (options_.level) {
     // As if the saved level were N: the game reads it like any saved value.

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace demo {
+
+// The components of the engine demo scene.
+void RegisterDemoTypes();
+
+}  // namespace demo
