@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -26,11 +27,13 @@ class LevelLoopRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // One process's run: the shared game state starts as a fresh process's would.
-  std::string Run(const std::string& traceName, int frames) {
+  std::string Run(const std::string& traceName, int frames, const std::string& scene = "LoopDemo",
+                  bool autoplay = false) {
     game::GameClass::ResetProcessStateForTests();
     app::Options options;
     options.headless = true;
-    options.scene = "LoopDemo";
+    options.scene = scene;
+    options.autoplay = autoplay;
     options.content = ML_CONTENT_DIR;
     options.prefs = (dir / "prefs.json").string();
     options.trace = (dir / traceName).string();
@@ -88,12 +91,26 @@ TEST_F(LevelLoopRun, WinsSavesReloadsAndStartsTheNextLevel) {
   EXPECT_EQ((*start)["caption"], "LEVEL 2") << "the saved level is where the next run starts";
 }
 
+TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
+  const auto lines = Lines(Run("demo.jsonl", 600, "EngineDemo", true));
+  std::set<std::string> events;
+  for (const auto& j : lines) events.insert(j["event"].get<std::string>());
+  // contacts: physics and touch steering; blast: bodies and overlap; wave: the bot
+  // tapping a UI button; anim event: a clip event; camera: priorities; sound; haptic.
+  for (const char* e : {"demo_contact", "demo_blast", "demo_wave", "demo_anim_event",
+                        "demo_camera", "sound", "haptic"}) {
+    EXPECT_TRUE(events.count(e)) << e;
+  }
+}
+
 TEST_F(LevelLoopRun, TheSameSeedGivesTheSameTraceByteForByte) {
   const std::string first = Run("a.jsonl", 600);
   fs::remove(dir / "prefs.json");
   const std::string second = Run("b.jsonl", 600);
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+  // Physics, particles, the bot's finger and the random drops too.
+  EXPECT_EQ(Run("c.jsonl", 400, "EngineDemo", true), Run("d.jsonl", 400, "EngineDemo", true));
 }
 
 }  // namespace
