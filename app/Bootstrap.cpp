@@ -1,5 +1,6 @@
 #include "app/Bootstrap.h"
 
+#include "app/DeveloperKeys.h"
 #include "app/demo/DemoTypes.h"
 #include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ void Bootstrap::InstallEngine(const std::string& platformName) {
   game::RegisterGameTypes();
   demo::RegisterDemoTypes();
   ml::InstallEngineSystems(ServicesFor(options_, platformName));
+  ml::SceneManager::Get().AddSystem(std::make_unique<DeveloperKeys>());
   if (options_.level) {
     // As if the saved level were N: the game reads it like any saved value.
     ml::SceneManager::Get().GetSystem<ml::Services>()->preferences().SetInt("LevelN", *options_.level);

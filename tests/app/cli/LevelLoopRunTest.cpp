@@ -28,12 +28,13 @@ class LevelLoopRun : public ::testing::Test {
 
   // One process's run: the shared game state starts as a fresh process's would.
   std::string Run(const std::string& traceName, int frames, const std::string& scene = "LoopDemo",
-                  bool autoplay = false) {
+                  bool autoplay = false, const std::string& script = "") {
     game::GameClass::ResetProcessStateForTests();
     app::Options options;
     options.headless = true;
     options.scene = scene;
     options.autoplay = autoplay;
+    options.script = script;
     options.content = ML_CONTENT_DIR;
     options.prefs = (dir / "prefs.json").string();
     options.trace = (dir / traceName).string();
@@ -101,6 +102,22 @@ TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
                         "demo_camera", "sound", "haptic"}) {
     EXPECT_TRUE(events.count(e)) << e;
   }
+}
+
+TEST_F(LevelLoopRun, TheSocialOverlayPausesTheGameUntilItCloses) {
+  std::ofstream(dir / "keys.jsonl") << R"({"frame": 30, "type": "key_down", "key": "O"}
+{"frame": 31, "type": "key_up", "key": "O"}
+{"frame": 90, "type": "key_down", "key": "O"})";
+  const auto lines = Lines(Run("overlay.jsonl", 120, "LoopDemo", false, (dir / "keys.jsonl").string()));
+  double shownAt = -1;
+  double hiddenAt = -1;
+  for (const auto& j : lines) {
+    if (j["event"] == "social" && j["call"] == "overlay_shown") shownAt = j["t"];
+    if (j["event"] == "social" && j["call"] == "overlay_hidden") hiddenAt = j["t"];
+  }
+  EXPECT_GT(shownAt, 0.0);
+  EXPECT_EQ(hiddenAt, shownAt) << "no scene time passes under the overlay";
+  EXPECT_GT(lines.back()["t"].get<double>(), hiddenAt) << "time runs again once it closes";
 }
 
 TEST_F(LevelLoopRun, TheSameSeedGivesTheSameTraceByteForByte) {

@@ -1,0 +1,16 @@
+#include "app/DeveloperKeys.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/input/TouchService.h"
+#include "engine/services/Services.h"
+
+namespace app {
+
+void DeveloperKeys::OnInput() {
+  ml::SceneManager& manager = ml::SceneManager::Get();
+  auto* touch = manager.GetSystem<ml::TouchService>();
+  auto* services = manager.GetSystem<ml::Services>();
+  if (touch && services && touch->WentDown(ml::Key::O)) services->social().ToggleOverlay();
+}
+
+}  // namespace app
