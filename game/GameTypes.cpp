@@ -1,0 +1,15 @@
+#include "game/GameTypes.h"
+
+#include "game/core/CoreTypes.h"
+#include "game/level/LevelTypes.h"
+#include "game/player/PlayerTypes.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+  RegisterCoreTypes();
+  RegisterLevelTypes();
+  RegisterPlayerTypes();
+}
+
+}  // namespace game

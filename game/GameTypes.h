@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers every game type with the engine's type registry (once per process).
+void RegisterGameTypes();
+
+}  // namespace game

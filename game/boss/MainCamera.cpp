@@ -1,0 +1,14 @@
+#include "game/boss/MainCamera.h"
+
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/SceneManager.h"
+
+namespace game {
+
+ml::Transform* MainCameraTransform() {
+  auto* brain = ml::SceneManager::Get().GetSystem<ml::CameraBrain>();
+  ml::Camera* camera = brain ? brain->mainCamera() : nullptr;
+  return camera ? &camera->transform() : nullptr;
+}
+
+}  // namespace game

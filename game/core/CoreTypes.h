@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the shared records and configuration assets.
+void RegisterCoreTypes();
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#include "game/core/Saving.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/Services.h"
+
+namespace game {
+namespace {
+
+ml::Preferences* Store() {
+  auto* services = ml::SceneManager::Get().GetSystem<ml::Services>();
+  return services ? &services->preferences() : nullptr;
+}
+
+}  // namespace
+
+void Saving::Save() {
+  ml::Preferences* store = Store();
+  if (!store) return;
+  store->SetInt("SoundEnabled", boolToInt(soundEnabled));
+  store->SetInt("HapticEnabled", boolToInt(hapticEnabled));
+  store->SetInt("LevelN", levelN);
+  const bool saved = store->Save();
+  ml::SceneManager::Get().trace().Emit(
+      "prefs_saved",
+      {{"LevelN", levelN}, {"SoundEnabled", boolToInt(soundEnabled)},
+       {"HapticEnabled", boolToInt(hapticEnabled)}, {"ok", saved}});
+}
+
+void Saving::Load() {
+  ml::Preferences* store = Store();
+  if (!store) return;
+  soundEnabled = intToBool(store->GetInt("SoundEnabled", 1));
+  hapticEnabled = intToBool(store->GetInt("HapticEnabled", 1));
+  levelN = store->GetInt("LevelN", 0);
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/core/ShakeTest.h"
+
+#include "engine/input/TouchService.h"
+
+namespace game {
+
+void ShakeTest::OnFirstFrame() {
+  cameraShake = sceneObject().GetComponent<CameraShake>();
+}
+
+void ShakeTest::OnFrame() {
+  if (!ml::InstallInput().WentDown(ml::Key::LeftControl)) return;
+  if (CameraShake* shake = cameraShake.Get()) shake->DoCameraShake();
+}
+
+}  // namespace game

@@ -1,0 +1,170 @@
+#include "game/level/GameManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/tween/Tween.h"
+#include "game/core/Saving.h"
+#include "game/player/TouchInput.h"
+
+namespace game {
+namespace {
+
+ml::Services* GetServices() { return ml::SceneManager::Get().GetSystem<ml::Services>(); }
+
+void ReportProgression(ml::ProgressionStatus status) {
+  if (ml::Services* services = GetServices()) {
+    services->analytics().ProgressionEvent(status, "Level" + std::to_string(GameClass::levelN));
+  }
+}
+
+}  // namespace
+
+void GameManager::Reflect(ml::TypeBuilder<GameManager>& t) {
+  t.Field("locationsSettings", &GameManager::locationsSettings)
+      .Field("levelsList", &GameManager::levelsList)
+      .Field("canvas", &GameManager::canvas)
+      .Field("water", &GameManager::water)
+      .Field("locationIcon", &GameManager::locationIcon)
+      .Field("locationNextIcon", &GameManager::locationNextIcon)
+      .Field("levelTemplate", &GameManager::levelTemplate)
+      .Field("nextLocN", &GameManager::nextLocN)
+      .Field("levInLoc", &GameManager::levInLoc)
+      .Method("StartLevel", &GameManager::StartLevel)
+      .Method("LevelCompleted", &GameManager::LevelCompleted)
+      .Method("LevelFailed", &GameManager::LevelFailed)
+      .Method("NextLevel", &GameManager::NextLevel)
+      .Method("ResetLevel", &GameManager::ResetLevel)
+      .Method("HideHint", &GameManager::HideHint)
+      .Method("ShowBossHint", &GameManager::ShowBossHint)
+      .Method("ChangeLocation", &GameManager::ChangeLocation);
+}
+
+void GameManager::OnCreate() {
+  gameManager = this;
+  if (started) return;
+  ml::SceneManager::Get().time().targetFrameRate = 60;
+  if (!touchInput) ml::Tween::Reset();
+  Saving::Load();
+}
+
+void GameManager::OnActivate() {
+  if (started) {
+    StartLevel();
+    if (canvas) canvas->Transition(false);
+    return;
+  }
+  started = true;
+  if (ml::Services* services = GetServices()) {
+    services->analytics().Initialize();
+    if (services->platform().isEditor && levelsList && levelsList->testLevelNumber > 0) {
+      levelN = levelsList->testLevelNumber - 1;
+    }
+  }
+  StartLevel();
+}
+
+void GameManager::StartLevel() {
+  GetLevelTemplate(-1);
+  if (!levelTemplate) {
+    // Nothing to play: say so once and keep the scene (HUD, menus) running.
+    ml::LogError("level list " + (levelsList ? levelsList->path() : std::string("(none)")) +
+                 " holds no level template; the scene runs without a level");
+  } else {
+    ml::Instantiate(*levelTemplate);
+  }
+  if (canvas) canvas->ShowLevelNumber();
+  ml::SceneManager::Get().trace().Emit(
+      "level_start", {{"levelN", levelN},
+                      {"template", levelTemplate ? levelTemplate->path() : std::string()},
+                      {"location", locationN},
+                      {"caption", CanvasManager::LevelCaption(levelN)}});
+  if (levelTemplate) ReportProgression(ml::ProgressionStatus::Start);
+}
+
+int GameManager::TotalLevels() const {
+  int total = 0;
+  if (levelsList) {
+    for (const LocationsWithLevels& group : levelsList->locations) {
+      total += static_cast<int>(group.levels.size());
+    }
+  }
+  return total;
+}
+
+bool GameManager::GetLevelTemplate(int lN) {
+  int n = lN < 0 ? levelN : lN;
+  if (levelsList) {
+    const std::vector<LocationsWithLevels>& groups = levelsList->locations;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      const int count = static_cast<int>(groups[i].levels.size());
+      if (n < count) {
+        levInLoc = n;
+        levelTemplate = groups[i].levels[static_cast<size_t>(n)];
+        locationN = GetLocation(groups[i].location);
+        nextLocN = i + 1 < groups.size() ? GetLocation(groups[i + 1].location) : -1;
+        return true;
+      }
+      n -= count;
+    }
+  }
+  // Past the last authored level: a random one on every load. With no level at all
+  // there is nothing to draw from.
+  const int total = TotalLevels();
+  if (lN < 0 && total > 0) {
+    GetLevelTemplate(ml::SceneManager::Get().random().Range(0, total));
+  } else if (total == 0) {
+    levelTemplate = nullptr;
+  }
+  return false;
+}
+
+int GameManager::GetLocation(const std::string& locName) const {
+  if (!locationsSettings) return 0;
+  const auto& list = locationsSettings->locationsList;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].name == locName) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void GameManager::ChangeLocation() {
+  const int count = locationsSettings ? static_cast<int>(locationsSettings->locationsList.size()) : 0;
+  locationN = locationN + 1 == count ? 0 : locationN + 1;
+}
+
+void GameManager::LevelCompleted() {
+  if (touchInput) touchInput->DisableTouch();
+  if (canvas) canvas->Victory();
+  ReportProgression(ml::ProgressionStatus::Complete);
+  if (canvas) canvas->Finished();
+}
+
+void GameManager::LevelFailed() {
+  if (touchInput) touchInput->DisableTouch();
+  if (canvas) canvas->GameOver();
+}
+
+void GameManager::NextLevel() {
+  levelN = levelN + 1;
+  ResetLevel();
+}
+
+void GameManager::ResetLevel() {
+  if (canvas) canvas->Transition(true);
+  // One shared action, created on first use.
+  static const std::function<void()> reset = [] {
+    if (touchInput) touchInput->Reset();
+  };
+  ml::Tween::DelayedCall(0.5f, reset);
+}
+
+void GameManager::HideHint() {
+  if (canvas) canvas->HideMenu();
+}
+
+void GameManager::ShowBossHint(bool status) {
+  if (canvas) canvas->ShowHint(status);
+}
+
+}  // namespace game

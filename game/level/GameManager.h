@@ -1,0 +1,46 @@
+#pragma once
+// Runs the level loop: picks and instantiates the level of `levelN`, shows its
+// number, reports its start and end, and reloads the scene for the next attempt.
+#include "engine/assets/Template.h"
+#include "engine/ui/UiImage.h"
+#include "game/core/GameClass.h"
+#include "game/level/CanvasManager.h"
+#include "game/level/LevelsList.h"
+
+namespace game {
+
+class GameManager : public GameClass {
+ public:
+  ml::AssetRef<LocationSettingsList> locationsSettings;
+  ml::AssetRef<LevelsList> levelsList;
+  ml::Ref<CanvasManager> canvas;
+  ml::Ref<ml::SceneObject> water;  // the water surface; not used by the level loop
+  ml::Ref<ml::UiImage> locationIcon;
+  ml::Ref<ml::UiImage> locationNextIcon;
+  ml::AssetRef<ml::Template> levelTemplate;
+  int nextLocN = -1;
+  int levInLoc = 0;
+
+  void StartLevel();
+  void LevelCompleted();
+  void LevelFailed();
+  void NextLevel();
+  void ResetLevel();
+  void HideHint();
+  void ShowBossHint(bool status);
+  void ChangeLocation();
+
+  static void Reflect(ml::TypeBuilder<GameManager>& t);
+
+ protected:
+  void OnCreate() override;
+  void OnActivate() override;
+
+ private:
+  friend class GameManagerProbe;  // tests reach the level selection
+  bool GetLevelTemplate(int lN);
+  int GetLocation(const std::string& locName) const;
+  int TotalLevels() const;
+};
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the level loop's components and assets.
+void RegisterLevelTypes();
+
+}  // namespace game

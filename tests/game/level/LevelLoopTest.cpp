@@ -1,0 +1,154 @@
+#include <set>
+
+#include "../GameFixture.h"
+#include "engine/assets/ContentLibrary.h"
+#include "engine/ui/UiText.h"
+#include "game/level/GameManager.h"
+
+namespace game {
+
+// Reaches the level selection, which the game keeps private.
+class GameManagerProbe {
+ public:
+  static bool Select(GameManager& m, int lN) { return m.GetLevelTemplate(lN); }
+  static void ChangeLocation(GameManager& m) { m.ChangeLocation(); }
+};
+
+}  // namespace game
+
+namespace {
+
+using game::GameClass;
+using game::GameManager;
+using game::GameManagerProbe;
+
+class LevelLoop : public gametest::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    content = std::make_unique<ml::ContentLibrary>(ML_FIXTURE_DIR "/levels");
+    content->Install();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    content.reset();
+  }
+  GameManager& Load(const std::string& sceneName) {
+    ml::SceneManager::Get().LoadSceneNow(sceneName);
+    return *ml::SceneManager::Get().activeScene().Find("GameManager")->GetComponent<GameManager>();
+  }
+  std::string Caption() {
+    return ml::SceneManager::Get().activeScene().Find("Canvas/Caption")->GetComponent<ml::UiText>()->text;
+  }
+  std::string TemplateName(GameManager& m) { return m.levelTemplate ? m.levelTemplate->name() : ""; }
+
+  std::unique_ptr<ml::ContentLibrary> content;
+};
+
+TEST_F(LevelLoop, LevelNumbersRunThroughTheGroupsInOrder) {
+  GameManager& m = Load("Levels");
+  struct Case {
+    int levelN;
+    const char* level;
+    int inLocation;
+    int location;
+    int next;
+  };
+  // "Nowhere" names no location, so it counts as location 0.
+  const std::vector<Case> cases = {{0, "level0", 0, 1, 0}, {1, "level1", 1, 1, 0},
+                                   {2, "level2", 2, 1, 0}, {3, "level3", 0, 0, -1},
+                                   {4, "level4", 1, 0, -1}};
+  for (const Case& c : cases) {
+    GameClass::levelN = c.levelN;
+    EXPECT_TRUE(GameManagerProbe::Select(m, -1)) << c.levelN;
+    EXPECT_EQ(TemplateName(m), c.level);
+    EXPECT_EQ(m.levInLoc, c.inLocation);
+    EXPECT_EQ(GameClass::locationN, c.location);
+    EXPECT_EQ(m.nextLocN, c.next);
+  }
+}
+
+TEST_F(LevelLoop, PastTheLastLevelEveryLoadDrawsARandomOne) {
+  GameManager& m = Load("Levels");
+  GameClass::levelN = 5;
+  std::set<std::string> seen;
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_FALSE(GameManagerProbe::Select(m, -1));
+    seen.insert(TemplateName(m));
+  }
+  EXPECT_EQ(seen.size(), 5u) << "every authored level can come up";
+  EXPECT_EQ(GameClass::levelN, 5) << "the level number keeps counting";
+}
+
+TEST_F(LevelLoop, FirstSceneShowsLevelOneAndReportsLevel0) {
+  ml::SceneManager::Get().trace().SetMirror(nullptr);
+  Load("Levels");
+  EXPECT_TRUE(GameClass::started);
+  EXPECT_EQ(Caption(), "LEVEL 1");
+  ASSERT_TRUE(ml::SceneManager::Get().activeScene().Find("Level0")) << "the level is instantiated";
+  EXPECT_FALSE(ml::SceneManager::Get().activeScene().Find("Canvas/Transition")->activeSelf())
+      << "no transition on the first scene";
+}
+
+TEST_F(LevelLoop, LaterScenesSkipTheFirstSceneWorkAndShowTheTransition) {
+  Load("Levels");
+  GameClass::levelN = 41;
+  services->preferences().SetInt("LevelN", 3);  // must not be read again
+  ml::SceneManager::Get().ReloadActiveScene();
+  Step();
+  EXPECT_EQ(Caption(), "LEVEL 42");
+  ml::SceneObject* transition = ml::SceneManager::Get().activeScene().Find("Canvas/Transition");
+  EXPECT_TRUE(transition->activeSelf());
+  Step(121);
+  EXPECT_FALSE(transition->activeSelf()) << "hidden 2 seconds later";
+}
+
+TEST_F(LevelLoop, AReloadWithinTwoSecondsDropsThePendingHide) {
+  Load("Levels");
+  ml::SceneManager::Get().ReloadActiveScene();
+  Step();
+  ml::SceneManager::Get().ReloadActiveScene();
+  Step(200);  // the first scene's hide is gone with it; nothing touches a dead panel
+  EXPECT_FALSE(ml::SceneManager::Get().activeScene().Find("Canvas/Transition")->activeSelf());
+}
+
+TEST_F(LevelLoop, TestLevelNumberAppliesOnlyInsideTheAuthoringTool) {
+  GameClass::levelN = 0;
+  Load("Levels");
+  EXPECT_EQ(GameClass::levelN, 0);
+
+  editor = true;
+  RestartServices();
+  content->Install();
+  GameClass::ResetProcessStateForTests();
+  Load("Levels");
+  EXPECT_EQ(GameClass::levelN, 2) << "testLevelNumber 3 is level 2";
+}
+
+TEST_F(LevelLoop, ALevelListWithoutLevelsKeepsTheSceneRunning) {
+  GameManager& m = Load("Empty");
+  EXPECT_FALSE(m.levelTemplate);
+  EXPECT_EQ(Caption(), "LEVEL 1");
+  ASSERT_FALSE(logLines.empty());
+  EXPECT_NE(logLines.back().find("noLevels.json holds no level template"), std::string::npos);
+  Step(10);
+}
+
+TEST_F(LevelLoop, ChangeLocationWrapsAfterTheLast) {
+  GameManager& m = Load("Levels");
+  GameClass::locationN = -1;
+  GameManagerProbe::ChangeLocation(m);
+  EXPECT_EQ(GameClass::locationN, 0);
+  GameManagerProbe::ChangeLocation(m);
+  GameManagerProbe::ChangeLocation(m);
+  EXPECT_EQ(GameClass::locationN, 0);
+}
+
+TEST_F(LevelLoop, NextLevelTwiceBeforeTheReloadAdvancesByTwo) {
+  GameManager& m = Load("Levels");
+  m.NextLevel();
+  m.NextLevel();
+  EXPECT_EQ(GameClass::levelN, 2);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <filesystem>
+#include <fstream>
+
+#include "../GameFixture.h"
+#include "engine/assets/ContentLibrary.h"
+#include "engine/camera/CameraNoise.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/input/TouchService.h"
+#include "game/core/AudioManager.h"
+#include "game/core/CameraShake.h"
+#include "game/core/Follower.h"
+#include "game/core/ShakeTest.h"
+#include "game/player/Player.h"
+
+namespace {
+
+using game::GameClass;
+using gametest::GameFixture;
+
+class Audio : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    clip = std::make_unique<ml::AudioClip>();
+    clip->SetSamples(std::vector<float>(ml::AudioClip::kSampleRate, 0.0f));
+    ml::SceneObject& object = scene->CreateObject("Audio");
+    manager = &object.AddComponent<game::AudioManager>();
+    manager->sounds = {{"hit", clip.get(), nullptr, 0.4f},
+                       {"hit", clip.get(), nullptr, 1.0f},
+                       {"win", clip.get(), nullptr, 1.0f}};
+    scene->Activate(object);
+  }
+  ml::AudioSource& Source(size_t i) const { return *manager->sounds[i].source; }
+
+  std::unique_ptr<ml::AudioClip> clip;
+  game::AudioManager* manager = nullptr;
+};
+
+TEST_F(Audio, CreationGivesEverySoundItsOwnSource) {
+  EXPECT_EQ(GameClass::audioManager.Get(), manager);
+  for (size_t i = 0; i < manager->sounds.size(); ++i) {
+    EXPECT_EQ(&Source(i).sceneObject(), &manager->sceneObject());
+    EXPECT_EQ(Source(i).clip.Get(), clip.get());
+  }
+  EXPECT_FLOAT_EQ(Source(0).volume, 0.4f);
+  EXPECT_NE(&Source(0), &Source(1));
+}
+
+TEST_F(Audio, OnlyTheFirstSoundOfANameIsPlayedAndStopped) {
+  manager->Play("hit");
+  EXPECT_TRUE(Source(0).isPlaying());
+  EXPECT_FALSE(Source(1).isPlaying());
+  manager->Play("nothing");
+  manager->Stop("hit");
+  EXPECT_FALSE(Source(0).isPlaying());
+}
+
+TEST_F(Audio, TheSwitchBlocksPlayButNotStop) {
+  manager->Play("win");
+  manager->EnableSound(false);
+  EXPECT_FALSE(GameClass::soundEnabled);
+  manager->Play("hit");
+  EXPECT_FALSE(Source(0).isPlaying());
+  EXPECT_TRUE(Source(2).isPlaying());  // a sound already playing goes on
+  manager->Stop("win");
+  EXPECT_FALSE(Source(2).isPlaying());
+}
+
+using Rig = GameFixture;
+
+TEST_F(Rig, TheFollowerKeepsItsHeightWhileFollowYIsOff) {
+  std::filesystem::create_directories(dir / "templates");
+  std::ofstream(dir / "templates" / "rig.json") << R"({ "name": "World", "children": [
+      { "name": "Target", "position": [1, 4, 2] },
+      { "name": "Rig", "components": [ { "type": "Follower", "target": "../Target" } ] } ] })";
+  ml::ContentLibrary library(dir);
+  ml::SceneObject& world = ml::Instantiate(library.Load<ml::Template>("templates/rig.json"));
+  ml::SceneObject& target = *world.Find("Target");
+  ml::SceneObject& rig = *world.Find("Rig");
+  EXPECT_EQ(GameClass::follower.Get(), rig.GetComponent<game::Follower>());
+  EXPECT_EQ(rig.transform().position(), glm::vec3(1.0f, 4.0f, 2.0f));
+
+  GameClass::follower->FollowY(false);
+  target.transform().SetPosition({2.0f, -1.0f, 7.0f});
+  Step();
+  EXPECT_EQ(rig.transform().position(), glm::vec3(2.0f, 4.0f, 7.0f));
+  GameClass::follower->FollowY(true);
+  Step();
+  EXPECT_EQ(rig.transform().position(), glm::vec3(2.0f, -1.0f, 7.0f));
+}
+
+TEST_F(Rig, LeftControlShakesTheRunnersCameraWithThePreset) {
+  ml::SceneObject& cam = scene->CreateObject("RV vcam1");
+  cam.AddComponent<ml::VirtualCamera>();
+  auto& noise = cam.AddComponent<ml::CameraNoise>();
+  scene->Activate(cam);
+  ml::SceneObject& runner = scene->CreateObject("Player");
+  runner.AddComponent<game::Player>();
+  scene->Activate(runner);
+
+  ml::SceneObject& tester = scene->CreateObject("Tester");
+  tester.AddComponent<game::CameraShake>();  // defaults: 0.5 s, amplitude 1, frequency 1
+  tester.AddComponent<game::ShakeTest>();
+  scene->Activate(tester);
+  noise.SetFrequencyGain(3.0f);
+  Step();
+  EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.0f);
+
+  ml::InstallInput().KeyDown(ml::Key::LeftControl);
+  Step();
+  EXPECT_FLOAT_EQ(noise.amplitudeGain, 1.0f);
+  EXPECT_FLOAT_EQ(noise.frequencyGain, 1.0f);
+  Step(31);
+  EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.0f);
+}
+
+}  // namespace
