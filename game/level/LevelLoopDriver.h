@@ -1,7 +1,9 @@
 #pragma once
-// A test aid for scenes without a track: completes the level a few seconds after the
-// scene starts and asks for the next level once the victory panel is up, so the level
-// loop can be watched end to end in the headless runner.
+// A test aid for scenes whose levels have no lobby and no boss yet: it can hand the
+// runner its first touch at once (as the lobby's play button would), completes the
+// level a few seconds after the scene starts or once the runner crosses a line, and,
+// if asked, goes on to the next level once the victory panel is up. It lets the level
+// loop be played and watched end to end.
 #include "game/core/GameClass.h"
 
 namespace game {
@@ -9,17 +11,26 @@ namespace game {
 class LevelLoopDriver : public GameClass {
  public:
   float completeAfter = 3.0f;  // seconds of scene time before LevelCompleted
+  // When set, the level completes once the runner's z passes it instead.
+  float completeAtZ = GameClass::NaN;
+  bool startRun = false;  // the runner waits for the first touch from the first frame
+  bool autoNext = true;   // NextLevel as soon as the victory panel shows
   ml::Ref<ml::SceneObject> victoryPanel;
 
   static void Reflect(ml::TypeBuilder<LevelLoopDriver>& t) {
     t.Field("completeAfter", &LevelLoopDriver::completeAfter)
+        .Field("completeAtZ", &LevelLoopDriver::completeAtZ)
+        .Field("startRun", &LevelLoopDriver::startRun)
+        .Field("autoNext", &LevelLoopDriver::autoNext)
         .Field("victoryPanel", &LevelLoopDriver::victoryPanel);
   }
 
  protected:
+  void OnFirstFrame() override;
   void OnFrame() override;
 
  private:
+  bool Finished() const;
   bool completed_ = false;
   bool advanced_ = false;
 };
