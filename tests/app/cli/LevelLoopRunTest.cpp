@@ -104,6 +104,18 @@ TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
   }
 }
 
+TEST_F(LevelLoopRun, TheBotRunsTheGamesFirstLevelToTheFinishAndGoesOn) {
+  const auto lines = Lines(Run("game.jsonl", 900, "Game", true));
+  bool completed = false;
+  bool next = false;
+  for (const auto& j : lines) {
+    completed = completed || (j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0");
+    next = next || (j["event"] == "level_start" && j["levelN"] == 1);
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(next) << "the bot pressed the victory panel's button";
+}
+
 TEST_F(LevelLoopRun, TheSocialOverlayPausesTheGameUntilItCloses) {
   std::ofstream(dir / "keys.jsonl") << R"({"frame": 30, "type": "key_down", "key": "O"}
 {"frame": 31, "type": "key_up", "key": "O"}
