@@ -114,4 +114,29 @@ TEST_F(Rig, LeftControlShakesTheRunnersCameraWithThePreset) {
   EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.0f);
 }
 
+TEST_F(Rig, AnEarlierShakesResetCutsOffALaterShake) {
+  ml::SceneObject& cam = scene->CreateObject("RV vcam1");
+  cam.AddComponent<ml::VirtualCamera>();
+  auto& noise = cam.AddComponent<ml::CameraNoise>();
+  scene->Activate(cam);
+  ml::SceneObject& runner = scene->CreateObject("Player");
+  runner.AddComponent<game::Player>();
+  scene->Activate(runner);
+  Step();
+
+  GameClass::ShakeCamera(0.5f, 1.0f, 2.0f);
+  Step(15);  // a quarter of a second in
+  GameClass::ShakeCamera(2.0f, 3.0f, 4.0f);
+  Step(1);
+  EXPECT_FLOAT_EQ(noise.amplitudeGain, 3.0f);
+  Step(15);  // the first shake's reset fires, though the second has time left
+  EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.0f);
+  EXPECT_FLOAT_EQ(noise.frequencyGain, 4.0f) << "the frequency keeps the last value set";
+}
+
+TEST_F(GameFixture, ShakeWithoutARunnerDoesNothing) {
+  GameClass::ShakeCamera(0.5f, 1.0f, 1.0f);
+  Step(40);
+}
+
 }  // namespace
