@@ -2,6 +2,8 @@
 // also moved by endless ping-pong tweens and the rest waiting on chains of delayed calls.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
@@ -56,8 +58,11 @@ void BM_Frame(benchmark::State& state) {
   BuildScene(static_cast<int>(state.range(0)));
   ml::SceneManager& manager = ml::SceneManager::Get();
   for (int i = 0; i < 120; ++i) manager.Step(1.0f / 60.0f);  // warm the pools
+  const uint64_t before = bench::AllocationCount();
   for (auto _ : state) manager.Step(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
   manager.Shutdown();
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Unit(benchmark::kMicrosecond);

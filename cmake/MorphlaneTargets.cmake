@@ -3,6 +3,10 @@
 add_library(ml_options INTERFACE)
 target_compile_options(ml_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                             -Wno-sign-conversion -Wnon-virtual-dtor)
+# GCC 12 reports false overlaps inside libstdc++'s string code at -O2 and above.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(ml_options INTERFACE -Wno-restrict)
+endif()
 if(ML_WERROR)
   target_compile_options(ml_options INTERFACE -Werror)
 endif()
