@@ -7,6 +7,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/Services.h"
 #include "game/GameTypes.h"
+#if defined(ML_HAS_WEB)
+#include "platform/web/LocalStorageBackend.h"
+#endif
 
 namespace app {
 namespace {
@@ -19,6 +22,10 @@ ml::ServicesConfig ServicesFor(const Options& options, const std::string& platfo
   if (!options.prefs.empty()) {
     config.analyticsFile = std::filesystem::path(options.prefs).parent_path() / "analytics.jsonl";
   }
+#if defined(ML_HAS_WEB)
+  config.prefsBackend = ml::MakeLocalStorageBackend;  // the browser keeps them
+  config.writeAnalyticsFile = false;
+#endif
   config.socialFailInit = options.socialFail;
   config.platform.isAndroid = options.android;
   config.platform.isEditor = options.editor;

@@ -17,8 +17,13 @@ int main(int argc, char** argv) {
   }
   app::Bootstrap bootstrap(options, argc > 0 ? argv[0] : nullptr);
   ml::AppHooks hooks;
+#if defined(ML_HAS_WEB)
+  const char* platformName = "web";
+#else
   const bool windowed = !options.headless;
-  hooks.start = [&] { return bootstrap.Start(windowed ? "desktop" : "headless"); };
+  const char* platformName = windowed ? "desktop" : "headless";
+#endif
+  hooks.start = [&] { return bootstrap.Start(platformName); };
   hooks.beforeFrame = [&] { bootstrap.BeforeFrame(); };
   hooks.finish = [&](long long frames) { bootstrap.Finish(frames); };
   ml::RunOptions run;
@@ -26,7 +31,9 @@ int main(int argc, char** argv) {
   run.screenshotPath = options.screenshot;
   run.screenshotFrame = options.atFrame;
   try {
-#if defined(ML_HAS_DESKTOP)
+#if defined(ML_HAS_WEB)
+    return ml::RunWeb(run, hooks);  // the browser owns the loop; nothing after this runs
+#elif defined(ML_HAS_DESKTOP)
     if (windowed) return ml::RunDesktop(run, hooks);
 #else
     if (windowed) std::fprintf(stderr, "morphlane: this build has no window; running headless\n");

@@ -215,7 +215,11 @@ struct FieldTraits<std::vector<E>> {
 template <Reflected R>
   requires(!std::derived_from<R, Object>)
 struct FieldTraits<R> {
-  static const TypeInfo& Info();
+  static const TypeInfo& Info() {
+    const TypeInfo* info = TypeRegistry::Instance().Find<R>();
+    if (!info) throw std::logic_error("record type used before it was registered");
+    return *info;
+  }
   static std::string Kind() { return Info().name; }
   static void Load(const Json& v, R& f, LoadContext& ctx) {
     detail::ExpectType<R>(v, v.is_object(), ctx, ("an object (" + Info().name + ")").c_str());
@@ -350,14 +354,6 @@ const TypeInfo& Register(std::string name) {
     T::Reflect(builder);
   }
   return info;
-}
-
-template <Reflected R>
-  requires(!std::derived_from<R, Object>)
-const TypeInfo& FieldTraits<R>::Info() {
-  const TypeInfo* info = TypeRegistry::Instance().Find<R>();
-  if (!info) throw std::logic_error("record type used before it was registered");
-  return *info;
 }
 
 }  // namespace ml

@@ -1,0 +1,139 @@
+#include "platform/web/WebBridge.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "engine/audio/AudioMixer.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, ml_console_log, (const char* line), {
+  console.log(UTF8ToString(line));
+});
+
+EM_JS(char*, ml_storage_read, (const char* key), {
+  try {
+    var value = window.localStorage.getItem(UTF8ToString(key));
+    if (value === null) return 0;
+    var bytes = lengthBytesUTF8(value) + 1;
+    var out = _malloc(bytes);
+    stringToUTF8(value, out, bytes);
+    return out;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(int, ml_storage_write, (const char* key, const char* text), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(void, ml_vibrate, (const int* pattern, int count), {
+  if (!navigator.vibrate) return;
+  var list = [];
+  for (var i = 0; i < count; ++i) list.push(HEAP32[(pattern >> 2) + i]);
+  try { navigator.vibrate(list); } catch (e) {}
+});
+
+// A ScriptProcessor pulls stereo frames from the mixer on the main thread, where the
+// engine lives, so no locking is needed.
+EM_JS(void, ml_start_audio, (), {
+  if (Module.mlAudio) {
+    if (Module.mlAudio.state === 'suspended') Module.mlAudio.resume();
+    return;
+  }
+  var AudioContextType = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContextType) return;
+  var context = new AudioContextType();
+  Module.mlAudio = context;
+  _ml_web_audio_rate(context.sampleRate);
+  var node = context.createScriptProcessor(1024, 0, 2);
+  node.onaudioprocess = function(event) {
+    var left = event.outputBuffer.getChannelData(0);
+    var right = event.outputBuffer.getChannelData(1);
+    var frames = left.length;
+    var pointer = _ml_web_mix_audio(frames) >> 2;
+    for (var i = 0; i < frames; ++i) {
+      left[i] = HEAPF32[pointer + 2 * i];
+      right[i] = HEAPF32[pointer + 2 * i + 1];
+    }
+  };
+  node.connect(context.destination);
+  Module.mlAudioNode = node;
+  if (context.state === 'suspended') context.resume();
+});
+
+EM_JS(void, ml_signal_running, (), {
+  if (Module.onGameRunning) Module.onGameRunning();
+});
+// clang-format on
+
+}  // namespace
+
+namespace {
+
+constexpr int kMaxAudioFrames = 4096;
+std::array<float, kMaxAudioFrames * 2> mixBuffer{};
+
+}  // namespace
+
+// The audio callback's side in C++: Web Audio asks for frames, the engine's mixer fills
+// them (called from the JavaScript above).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void ml_web_audio_rate(int rate) {
+  if (ml::AudioMixer* mixer = ml::AudioMixer::Find()) mixer->SetOutputRate(rate);
+}
+
+// Returns the interleaved stereo frames (silence when the game has no mixer).
+EMSCRIPTEN_KEEPALIVE float* ml_web_mix_audio(int frames) {
+  frames = frames < kMaxAudioFrames ? frames : kMaxAudioFrames;
+  if (ml::AudioMixer* mixer = ml::AudioMixer::Find()) {
+    mixer->Mix(mixBuffer.data(), frames, 2);
+  } else {
+    mixBuffer.fill(0.0f);
+  }
+  return mixBuffer.data();
+}
+
+}  // extern "C"
+
+namespace ml::web {
+
+void ConsoleLog(const std::string& line) {
+  ml_console_log(line.c_str());
+}
+
+bool StorageRead(const std::string& key, std::string& text) {
+  char* value = ml_storage_read(key.c_str());
+  if (!value) return false;
+  text = value;
+  std::free(value);
+  return true;
+}
+
+bool StorageWrite(const std::string& key, const std::string& text) {
+  return ml_storage_write(key.c_str(), text.c_str()) != 0;
+}
+
+void Vibrate(const int* pattern, int count) {
+  ml_vibrate(pattern, count);
+}
+
+void StartAudio() {
+  ml_start_audio();
+}
+
+void SignalRunning() {
+  ml_signal_running();
+}
+
+}  // namespace ml::web

@@ -1,0 +1,21 @@
+#pragma once
+// The few browser calls the web platform makes that html5.h does not offer: the console,
+// localStorage, vibration, Web Audio and the page's loading screen, written in
+// JavaScript inside WebBridge.cpp.
+#include <string>
+
+namespace ml::web {
+
+void ConsoleLog(const std::string& line);
+// The stored text under `key`, or false when there is none.
+bool StorageRead(const std::string& key, std::string& text);
+bool StorageWrite(const std::string& key, const std::string& text);
+// Vibrates for the pattern of on/off milliseconds where the browser can.
+void Vibrate(const int* pattern, int count);
+// Starts Web Audio (call from a touch or click: browsers allow sound only after one).
+// Its callback pulls frames from the engine's mixer.
+void StartAudio();
+// Tells the page the game is running, so it hides its loading bar.
+void SignalRunning();
+
+}  // namespace ml::web

@@ -1,0 +1,72 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "render/Screenshot.h"
+
+namespace ml {
+
+Renderer::Renderer(const std::string& fontPath) {
+  if (!font_.LoadFile(fontPath)) LogError("renderer: " + font_.error() + " (text is not drawn)");
+  world_ = std::make_unique<WorldRenderer>();
+  ui_ = std::make_unique<UiRenderer>();
+  ready_ = world_->Initialise() && ui_->Initialise(font_);
+  frame_.meshes.reserve(1024);
+  frame_.particles.reserve(2048);
+  frame_.ui.reserve(512);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::ReleaseGpu() {
+  world_.reset();
+  ui_.reset();
+  ready_ = false;
+}
+
+void Renderer::SetDrawableSize(int width, int height) {
+  frame_.width = std::max(width, 1);
+  frame_.height = std::max(height, 1);
+}
+
+void Renderer::OnRender() {
+  if (!ready_) return;
+  const RenderStats previous = stats_;
+  stats_ = {};
+  stats_.meshesBuilt = previous.meshesBuilt;
+  collector_.Collect(frame_);
+  world_->Draw(frame_, stats_);
+  ui_->Draw(frame_, font_, stats_);
+  if (!screenshotPath_.empty()) {
+    screenshotWritten_ = CaptureScreenshot(screenshotPath_, frame_.width, frame_.height);
+    if (screenshotWritten_) Log("screenshot written to " + screenshotPath_);
+    screenshotPath_.clear();
+  }
+}
+
+Renderer& InstallRenderer(const std::string& fontPath) {
+  auto renderer = std::make_unique<Renderer>(fontPath);
+  return static_cast<Renderer&>(SceneManager::Get().AddSystem(std::move(renderer)));
+}
+
+std::string FindFontFile(const std::string& executableFolder) {
+  namespace fs = std::filesystem;
+  const char* kName = "DejaVuSans.ttf";
+  if (const char* env = std::getenv("MORPHLANE_FONT"); env && *env) return env;
+  std::error_code ec;
+  if (!executableFolder.empty()) {
+    fs::path dir = fs::absolute(fs::path(executableFolder), ec).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+      if (fs::exists(dir / "fonts" / kName, ec)) return (dir / "fonts" / kName).string();
+    }
+  }
+  if (fs::exists(fs::path("fonts") / kName, ec)) return (fs::path("fonts") / kName).string();
+  return ML_BUILD_FONT;
+}
+
+}  // namespace ml

@@ -1,0 +1,64 @@
+#pragma once
+// The renderer: an engine system whose render stage draws the active scene into the
+// current GL framebuffer: shadows, sky, meshes, particles, then the UI overlay. The
+// platform creates the GL context, installs the renderer, tells it the drawable size
+// and presents the frame after the scene manager's step.
+#include <memory>
+#include <string>
+
+#include "engine/core/System.h"
+#include "render/FontAtlas.h"
+#include "render/RenderFrame.h"
+#include "render/RenderStats.h"
+#include "render/SceneCollector.h"
+#include "render/UiRenderer.h"
+#include "render/WorldRenderer.h"
+
+namespace ml {
+
+class Renderer final : public System {
+ public:
+  // Needs a current GL ES 3 context. A font that cannot be read is logged and text is
+  // not drawn; the rest still renders.
+  explicit Renderer(const std::string& fontPath);
+  ~Renderer() override;
+
+  // False when the shaders did not build (the log says why).
+  bool ready() const { return ready_; }
+  void SetDrawableSize(int width, int height);
+  // Writes the next drawn frame to a PNG file.
+  void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+  // Whether the last requested screenshot was written.
+  bool screenshotWritten() const { return screenshotWritten_; }
+
+  // Frees every GL object while the context is still current; the renderer draws
+  // nothing afterwards. Platforms call it before they destroy the context.
+  void ReleaseGpu();
+
+  const RenderStats& stats() const { return stats_; }
+  const RenderFrame& lastFrame() const { return frame_; }
+  const FontAtlas& font() const { return font_; }
+
+  void OnRender() override;
+
+ private:
+  FontAtlas font_;
+  SceneCollector collector_;
+  std::unique_ptr<WorldRenderer> world_;
+  std::unique_ptr<UiRenderer> ui_;
+  RenderFrame frame_;
+  RenderStats stats_;
+  std::string screenshotPath_;
+  bool screenshotWritten_ = false;
+  bool ready_ = false;
+};
+
+// Adds a renderer to the scene manager (after the other systems, so it draws their
+// final state) and returns it.
+Renderer& InstallRenderer(const std::string& fontPath);
+
+// Where the HUD font is: $MORPHLANE_FONT, a "fonts" folder in the executable's folder or
+// up to three above it, in the working folder, else the copy the build made.
+std::string FindFontFile(const std::string& executableFolder);
+
+}  // namespace ml

@@ -1,0 +1,270 @@
+#include "render/ShaderSources.h"
+
+namespace ml::shaders {
+
+// Instances carry their model matrix, colour, emission (rgb) with smoothness (a), and
+// flags (x: receives shadows, y: unlit). Normals use the inverse scale so squashed
+// shapes still light correctly.
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+layout(location = 8) in vec4 aFlags;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLightSpace;
+out vec4 vColor;
+out vec4 vEmission;
+out vec2 vFlags;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  mat3 m = mat3(model);
+  vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (aNormal / max(scale2, vec3(1e-8)));
+  vWorld = world.xyz;
+  vLightSpace = uLightViewProjection * world;
+  vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
+  vEmission = aEmission;
+  vFlags = aFlags.xy;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Lighting in linear space (colours arrive squared, and the result is square-rooted: a
+// gamma of 2, close to sRGB and far cheaper): the sun (Lambert with a soft wrap and a
+// Blinn highlight in Schlick's cheap form), a sky/ground hemisphere ambient, a faint rim from the
+// sky, shadows from two hardware-filtered taps, then distance fog into the sky colour behind the
+// surface (the sky colours are linear too). Kept lean: software GL shades every pixel on the CPU.
+const char* const kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLightSpace;
+in vec4 vColor;
+in vec4 vEmission;
+in vec2 vFlags;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+
+vec3 SkyColor(vec3 dir) {
+  float e = dir.y;
+  vec3 low = mix(uFogColor, uSkyBottom, smoothstep(0.0, 0.08, e));
+  return mix(low, uSkyTop, smoothstep(0.08, 0.65, e));
+}
+
+float Shadow(float ndl) {
+  vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // the sun's projection is orthographic
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  float z = p.z - mix(0.003, 0.0008, ndl);
+  vec2 d = vec2(uShadowTexel * 0.7, uShadowTexel * 0.3);
+  return 0.5 * (texture(uShadowMap, vec3(p.xy + d, z)) + texture(uShadowMap, vec3(p.xy - d, z)));
+}
+
+void main() {
+  vec3 base = vColor.rgb;
+  vec3 color = base;
+  vec3 toCamera = uCameraPosition - vWorld;
+  vec3 view = normalize(toCamera);
+  if (vFlags.y < 0.5) {
+    vec3 n = normalize(vNormal);
+    vec3 l = -uLightDirection;
+    float ndl = dot(n, l);
+    float diffuse = clamp(ndl * 0.85 + 0.15, 0.0, 1.0) * step(-0.15, ndl);
+    // Surfaces turned from the sun are dark already: only lit ones look up the shadow.
+    float lit = vFlags.x > 0.5 && ndl > -0.15 ? mix(1.0, Shadow(max(ndl, 0.0)), uShadowStrength) : 1.0;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float gloss = vEmission.a;
+    vec3 h = normalize(l + view);
+    float power = exp2(gloss * 9.0 + 2.0);
+    float nh = max(dot(n, h), 0.0);
+    float highlight = nh / (power - power * nh + nh) * gloss * gloss * 0.8 * step(0.0, ndl);
+    float edge = 1.0 - max(dot(n, view), 0.0);
+    float rim = edge * edge * edge * 0.18;
+    color = base * (ambient + uLightColor * diffuse * lit) + uLightColor * highlight * lit +
+            uAmbientSky * rim * base;
+  }
+  color += vEmission.rgb;
+  if (uFogRange.y > uFogRange.x) {
+    float f = clamp((length(toCamera) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    if (f > 0.0) color = mix(color, SkyColor(-view), f * f * (3.0 - 2.0 * f));
+  }
+  fragColor = vec4(sqrt(color), vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// One triangle that covers the screen at the far plane; drawn after the opaque meshes,
+// so only the pixels nothing covers are shaded. Each looks up its view direction.
+const char* const kSkyVertex = R"(#version 300 es
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  // The far-plane point before its divide is linear across the screen.
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec4 vFar;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
+  float e = dir.y;
+  vec3 low = mix(uFogColor, uSkyBottom, smoothstep(0.0, 0.08, e));
+  fragColor = vec4(mix(low, uSkyTop, smoothstep(0.08, 0.65, e)), 1.0);
+}
+)";
+
+// Per instance: centre and size, colour, flags (x: lies flat on the ground).
+const char* const kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aFlags;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 right = aFlags.x > 0.5 ? vec3(1.0, 0.0, 0.0) : uCameraRight;
+  vec3 up = aFlags.x > 0.5 ? vec3(0.0, 0.0, 1.0) : uCameraUp;
+  vec3 world = aCentreSize.xyz + (right * aCorner.x + up * aCorner.y) * aCentreSize.w;
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  float a = vColor.a * (1.0 - smoothstep(0.7, 1.0, r));
+  if (a <= 0.003) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// Screen overlay. aLocal is the pixel offset from the shape's centre, or the atlas
+// coordinate for text. aShape: x mode (0 rounded rect, 1 ellipse, 2 text), yz half size,
+// w corner radius. aStyle: x border width, y text edge, z outline edge.
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aBorderColor;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aStyle;
+uniform vec2 uScreenSize;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vBorderColor;
+out vec4 vShape;
+out vec4 vStyle;
+void main() {
+  vLocal = aLocal;
+  vColor = aColor;
+  vBorderColor = aBorderColor;
+  vShape = aShape;
+  vStyle = aStyle;
+  vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
+  gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vBorderColor;
+in vec4 vShape;
+in vec4 vStyle;
+uniform sampler2D uFont;
+out vec4 fragColor;
+
+vec4 Over(vec4 top, vec4 bottom) {
+  float a = top.a + bottom.a * (1.0 - top.a);
+  if (a <= 0.0) return vec4(0.0);
+  return vec4((top.rgb * top.a + bottom.rgb * bottom.a * (1.0 - top.a)) / a, a);
+}
+
+void main() {
+  if (vShape.x > 1.5) {
+    float d = texture(uFont, vLocal).r;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    float fill = smoothstep(vStyle.y - w, vStyle.y + w, d);
+    float outline = vStyle.z > 0.0 ? smoothstep(vStyle.z - w, vStyle.z + w, d) : 0.0;
+    vec4 c = Over(vec4(vColor.rgb, vColor.a * fill), vec4(vBorderColor.rgb, vBorderColor.a * outline));
+    if (c.a <= 0.003) discard;
+    fragColor = c;
+    return;
+  }
+  vec2 halfSize = vShape.yz;
+  float dist;
+  if (vShape.x > 0.5) {
+    vec2 q = vLocal / max(halfSize, vec2(1e-3));
+    dist = (length(q) - 1.0) * min(halfSize.x, halfSize.y);
+  } else {
+    float r = min(vShape.w, min(halfSize.x, halfSize.y));
+    vec2 q = abs(vLocal) - halfSize + r;
+    dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  }
+  float aa = max(fwidth(dist), 0.5);
+  float coverage = clamp(0.5 - dist / aa, 0.0, 1.0);
+  float border = vStyle.x > 0.0 ? clamp(0.5 + (dist + vStyle.x) / aa, 0.0, 1.0) : 0.0;
+  vec4 c = mix(vColor, vBorderColor, border);
+  c.a *= coverage;
+  if (c.a <= 0.003) discard;
+  fragColor = c;
+}
+)";
+
+}  // namespace ml::shaders

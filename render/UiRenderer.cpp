@@ -1,0 +1,166 @@
+#include "render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/constants.hpp>
+
+#include "render/ShaderSources.h"
+
+namespace ml {
+namespace {
+
+// Bold text is this many atlas pixels thicker than regular.
+constexpr float kBoldPixels = 1.4f;
+
+// Turns screen points about a centre, counter-clockwise as seen (y is down).
+struct Turn {
+  glm::vec2 centre{0.0f};
+  float c = 1.0f, s = 0.0f;
+  Turn(glm::vec2 pivot, float degrees)
+      : centre(pivot), c(std::cos(glm::radians(degrees))), s(std::sin(glm::radians(degrees))) {}
+  glm::vec2 operator()(glm::vec2 p) const {
+    const glm::vec2 d = p - centre;
+    return centre + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
+  }
+};
+
+void AddQuad(std::vector<UiVertex>& out, const Turn& turn, glm::vec2 min, glm::vec2 max,
+             glm::vec2 localMin, glm::vec2 localMax, glm::vec4 top, glm::vec4 bottom,
+             const glm::vec4& border, const glm::vec4& shape, const glm::vec4& style) {
+  out.push_back({turn(min), localMin, top, border, shape, style});
+  out.push_back({turn({max.x, min.y}), {localMax.x, localMin.y}, top, border, shape, style});
+  out.push_back({turn(max), localMax, bottom, border, shape, style});
+  out.push_back({turn({min.x, max.y}), {localMin.x, localMax.y}, bottom, border, shape, style});
+}
+
+void AddShape(const UiItem& item, std::vector<UiVertex>& out) {
+  const glm::vec2 half = (item.max - item.min) * 0.5f;
+  const float mode = item.shape == UiShapeKind::Ellipse ? 1.0f : 0.0f;
+  const glm::vec4 bottom = item.bottomColor.x >= 0.0f ? item.bottomColor : item.color;
+  AddQuad(out, Turn(item.min + half, item.rotation), item.min, item.max, -half, half, item.color,
+          bottom, item.borderColor, {mode, half.x, half.y, item.cornerRadius},
+          {item.borderWidth, 0.0f, 0.0f, 0.0f});
+}
+
+void AddText(const UiItem& item, const FontAtlas& font, std::vector<GlyphQuad>& glyphs,
+             std::vector<UiVertex>& out) {
+  glyphs.clear();
+  LayoutText(font, item.text, {item.fontSize, item.alignX, item.alignY, item.wrap}, item.min,
+             item.max, glyphs);
+  const float perPixel = font.distancePerPixel();
+  const float atlasPerScreen = FontAtlas::kBakeSize / std::max(item.fontSize, 1.0f);
+  const float edge = FontAtlas::kEdge - (item.bold ? kBoldPixels * perPixel : 0.0f);
+  const float outlineAtlas =
+      std::min(item.outlineWidth * atlasPerScreen, FontAtlas::kPadding - 1.0f);
+  const bool outlined = item.outlineColor.w > 0.0f && item.outlineWidth > 0.0f;
+  const float outline = outlined ? std::max(edge - outlineAtlas * perPixel, 0.01f) : 0.0f;
+  const Turn turn((item.min + item.max) * 0.5f, item.rotation);
+  for (const GlyphQuad& g : glyphs) {
+    AddQuad(out, turn, g.min, g.max, g.uvMin, g.uvMax, item.color, item.color, item.outlineColor,
+            {2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, edge, outline, 0.0f});
+  }
+}
+
+}  // namespace
+
+void BuildUiVertices(const std::vector<UiItem>& items, const FontAtlas& font,
+                     std::vector<GlyphQuad>& glyphScratch, std::vector<UiVertex>& out) {
+  out.clear();
+  for (const UiItem& item : items) {
+    if (item.max.x <= item.min.x && item.kind == UiItemKind::Shape) continue;
+    if (item.kind == UiItemKind::Shape) {
+      AddShape(item, out);
+    } else if (font.loaded()) {
+      AddText(item, font, glyphScratch, out);
+    }
+    if (out.size() >= static_cast<size_t>(UiRenderer::kMaxQuads) * 4) {
+      out.resize(static_cast<size_t>(UiRenderer::kMaxQuads) * 4);
+      break;
+    }
+  }
+}
+
+bool UiRenderer::Initialise(const FontAtlas& font) {
+  if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const struct {
+    GLint size;
+    size_t offset;
+  } attributes[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
+                    {4, offsetof(UiVertex, color)},    {4, offsetof(UiVertex, borderColor)},
+                    {4, offsetof(UiVertex, shape)},    {4, offsetof(UiVertex, style)}};
+  for (GLuint i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(attributes[i].offset));
+  }
+  std::vector<uint16_t> indices;
+  indices.reserve(kMaxQuads * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const auto b = static_cast<uint16_t>(q * 4);
+    indices.insert(indices.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
+                                   static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)});
+  }
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               font.loaded() ? font.pixels().data() : nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  vertices_.reserve(4096);
+  glyphs_.reserve(1024);
+  return true;
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteVertexArrays(1, &vertexArray_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteTextures(1, &fontTexture_);
+}
+
+void UiRenderer::Draw(const RenderFrame& frame, const FontAtlas& font, RenderStats& stats) {
+  BuildUiVertices(frame.ui, font, glyphs_, vertices_);
+  stats.uiQuads = static_cast<int>(vertices_.size() / 4);
+  if (vertices_.empty()) return;
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex));
+  if (bytes > capacity_) capacity_ = std::max<GLsizeiptr>(bytes, capacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.Use();
+  glUniform2f(program_.Uniform("uScreenSize"), static_cast<float>(frame.width),
+              static_cast<float>(frame.height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glUniform1i(program_.Uniform("uFont"), 0);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                 nullptr);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace ml

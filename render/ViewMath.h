@@ -1,0 +1,37 @@
+#pragma once
+// The matrices of a frame. Our world is right-handed with the camera looking along its
+// +z, so a plain perspective would show +x on the left of the screen. The projection
+// mirrors x back (a reflection, so triangles that wind counter-clockwise in the world
+// arrive clockwise on screen: the renderer culls with that winding).
+#include <glm/glm.hpp>
+
+#include "render/RenderFrame.h"
+
+namespace ml {
+
+glm::mat4 ViewMatrix(const CameraView& camera);
+glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect);
+// World point to screen pixels (y down); z is the NDC depth, > 1 or w <= 0 behind the camera.
+glm::vec3 WorldToScreen(const glm::mat4& viewProjection, const glm::vec3& world, glm::vec2 screen);
+
+// The planes of a view volume, to skip what cannot show.
+class Frustum {
+ public:
+  explicit Frustum(const glm::mat4& viewProjection);
+  // False only when the sphere lies wholly outside.
+  bool Intersects(const glm::vec3& centre, float radius) const;
+
+ private:
+  glm::vec4 planes_[6];
+};
+
+// An orthographic sun's view of a square area of `radius` around `focus`, moved in whole
+// shadow-map texels so that shadows hold still while the camera moves.
+glm::mat4 LightViewProjection(const glm::vec3& lightDirection, const glm::vec3& focus, float radius,
+                              int mapSize);
+// The shadow area of a frame: on the ground ahead of the camera, where the characters
+// and the track objects near the player are.
+glm::mat4 ShadowViewProjection(const CameraView& camera, const glm::vec3& lightDirection,
+                               int mapSize);
+
+}  // namespace ml

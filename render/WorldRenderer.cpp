@@ -1,0 +1,354 @@
+#include "render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/ShaderSources.h"
+#include "render/ViewMath.h"
+
+namespace ml {
+namespace {
+
+constexpr int kInstanceFloats = 28;  // model (16), colour (4), emission + smoothness (4), flags (4)
+constexpr int kParticleFloats = 12;  // centre + size (4), colour (4), flags (4)
+
+auto KeyTuple(const MeshKey& k) {
+  return std::make_tuple(k.shape, k.segments, k.extent.x, k.extent.y, k.extent.z, k.radius);
+}
+
+glm::vec3 Linear(const glm::vec3& c) {
+  return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
+void SetVec3(const ShaderProgram& p, const char* name, const glm::vec3& v) {
+  glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v));
+}
+
+void SetMat4(const ShaderProgram& p, const char* name, const glm::mat4& m) {
+  glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+// Grows a dynamic buffer to hold `bytes` and replaces its contents (orphaning the old
+// storage so the driver never waits on the previous frame).
+void Upload(GLuint buffer, GLsizeiptr& capacity, const std::vector<float>& data) {
+  const auto bytes = static_cast<GLsizeiptr>(data.size() * sizeof(float));
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+}
+
+// Where an opaque instance goes within its batch (see BuildBatches).
+int Group(const MeshInstance& m) {
+  if (!m.castShadows) return 2;
+  return m.visible ? 1 : 0;
+}
+
+}  // namespace
+
+void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosition,
+                  std::vector<MeshBatch>& batches) {
+  batches.clear();
+  const auto distance = [&](const MeshInstance& m) {
+    const glm::vec3 d = glm::vec3(m.model[3]) - cameraPosition;
+    return glm::dot(d, d);
+  };
+  std::sort(meshes.begin(), meshes.end(), [&](const MeshInstance& a, const MeshInstance& b) {
+    if (a.transparent != b.transparent) return b.transparent;
+    const auto ka = KeyTuple(a.key), kb = KeyTuple(b.key);
+    if (ka != kb) return ka < kb;
+    if (a.transparent) return distance(a) > distance(b);
+    if (Group(a) != Group(b)) return Group(a) < Group(b);
+    return distance(a) < distance(b);
+  });
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    const MeshInstance& m = meshes[i];
+    if (batches.empty() || !(batches.back().key == m.key) ||
+        batches.back().transparent != m.transparent) {
+      batches.push_back({m.key, static_cast<int>(i), 0, 0, 0, m.transparent, 1e30f});
+    }
+    MeshBatch& b = batches.back();
+    ++b.count;
+    if (m.castShadows && !m.transparent) ++b.casters;
+    if (m.castShadows && !m.transparent && !m.visible) ++b.hidden;
+    b.nearest = std::min(b.nearest, distance(m));
+  }
+  // Opaque meshes near the camera go first, so the depth test spares the pixels they
+  // hide (software GL shades every pixel it keeps). Glass keeps its order, last.
+  std::sort(batches.begin(), batches.end(), [](const MeshBatch& a, const MeshBatch& b) {
+    if (a.transparent != b.transparent) return b.transparent;
+    if (!a.transparent && a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.first < b.first;
+  });
+}
+
+bool WorldRenderer::Initialise() {
+  if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+      !shadowProgram_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
+      !skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+      !particleProgram_.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) {
+    return false;
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &emptyVertexArray_);
+
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                           -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVertexArray_);
+  glBindVertexArray(particleVertexArray_);
+  glGenBuffers(1, &particleCorners_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  for (GLuint i = 0; i < 3; ++i) {
+    glEnableVertexAttribArray(1 + i);
+    glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+    glVertexAttribDivisor(1 + i, 1);
+  }
+  glBindVertexArray(0);
+  staging_.reserve(4096);
+  return complete;
+}
+
+WorldRenderer::~WorldRenderer() {
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteBuffers(1, &particleCorners_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteVertexArrays(1, &emptyVertexArray_);
+  glDeleteVertexArrays(1, &particleVertexArray_);
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteTextures(1, &shadowTexture_);
+}
+
+void WorldRenderer::Draw(RenderFrame& frame, RenderStats& stats) {
+  BuildBatches(frame.meshes, frame.camera.position, batches_);
+  UploadInstances(frame);
+  stats.meshInstances = static_cast<int>(frame.meshes.size());
+  stats.meshBatches = static_cast<int>(batches_.size());
+
+  const float aspect =
+      static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
+  const glm::mat4 viewProjection =
+      ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera);
+  const glm::mat4 lightViewProjection =
+      ShadowViewProjection(frame.camera, frame.light.direction, kShadowMapSize);
+
+  shadowsDrawn_ = false;
+  if (frame.light.castShadows && frame.light.shadowStrength > 0.0f) {
+    DrawShadows(frame, lightViewProjection, stats);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, frame.width, frame.height);
+  glDepthMask(GL_TRUE);
+  glClearColor(frame.environment.skyBottom.x, frame.environment.skyBottom.y,
+               frame.environment.skyBottom.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawMeshes(frame, viewProjection, lightViewProjection, false, stats);
+  DrawSky(frame, viewProjection, stats);
+  DrawMeshes(frame, viewProjection, lightViewProjection, true, stats);
+  DrawParticles(frame, viewProjection, stats);
+  stats.meshesBuilt = static_cast<int>(meshes_.size());
+}
+
+void WorldRenderer::UploadInstances(const RenderFrame& frame) {
+  staging_.clear();
+  for (const MeshInstance& m : frame.meshes) {
+    const float* model = glm::value_ptr(m.model);
+    staging_.insert(staging_.end(), model, model + 16);
+    staging_.insert(staging_.end(), {m.color.x, m.color.y, m.color.z, m.color.w});
+    staging_.insert(staging_.end(), {m.emission.x, m.emission.y, m.emission.z, m.smoothness});
+    staging_.insert(staging_.end(),
+                    {m.receiveShadows ? 1.0f : 0.0f, m.unlit ? 1.0f : 0.0f, 0.0f, 0.0f});
+  }
+  Upload(instanceBuffer_, instanceCapacity_, staging_);
+}
+
+// Points the per-instance attributes of the bound mesh at the instances from `first` on.
+void WorldRenderer::BindInstances(int first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const size_t base = static_cast<size_t>(first) * kInstanceFloats * sizeof(float);
+  for (GLuint i = 0; i < 7; ++i) {
+    glEnableVertexAttribArray(2 + i);
+    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                          reinterpret_cast<const void*>(base + i * 4 * sizeof(float)));
+    glVertexAttribDivisor(2 + i, 1);
+  }
+}
+
+void WorldRenderer::DrawShadows(const RenderFrame& frame, const glm::mat4& lightViewProjection,
+                                RenderStats& stats) {
+  (void)frame;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // thin and open shapes must still cast
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadowProgram_.Use();
+  SetMat4(shadowProgram_, "uLightViewProjection", lightViewProjection);
+  for (const MeshBatch& batch : batches_) {
+    if (batch.casters == 0) continue;
+    const GpuMesh& mesh = meshes_.Get(batch.key);
+    glBindVertexArray(mesh.vertexArray);
+    BindInstances(batch.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            batch.casters);
+    ++stats.drawCalls;
+    stats.triangles += mesh.indexCount / 3 * batch.casters;
+    shadowsDrawn_ = true;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+}
+
+void WorldRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection,
+                            RenderStats& stats) {
+  const EnvironmentSetup& env = frame.environment;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  skyProgram_.Use();
+  SetMat4(skyProgram_, "uInverseViewProjection", glm::inverse(viewProjection));
+  SetVec3(skyProgram_, "uCameraPosition", frame.camera.position);
+  SetVec3(skyProgram_, "uSkyTop", env.skyTop);
+  SetVec3(skyProgram_, "uSkyBottom", env.skyBottom);
+  SetVec3(skyProgram_, "uFogColor", env.fog ? env.fogColor : env.skyBottom);
+  glBindVertexArray(emptyVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+}
+
+void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection,
+                               const glm::mat4& lightViewProjection, bool transparent,
+                               RenderStats& stats) {
+  const LightSetup& light = frame.light;
+  const EnvironmentSetup& env = frame.environment;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the mirrored projection turns outward faces clockwise
+  meshProgram_.Use();
+  SetMat4(meshProgram_, "uViewProjection", viewProjection);
+  SetMat4(meshProgram_, "uLightViewProjection", lightViewProjection);
+  SetVec3(meshProgram_, "uCameraPosition", frame.camera.position);
+  SetVec3(meshProgram_, "uLightDirection", glm::normalize(light.direction));
+  SetVec3(meshProgram_, "uLightColor", Linear(light.color) * light.intensity);
+  SetVec3(meshProgram_, "uAmbientSky", Linear(light.ambientSky));
+  SetVec3(meshProgram_, "uAmbientGround", Linear(light.ambientGround));
+  glUniform1f(meshProgram_.Uniform("uShadowStrength"), shadowsDrawn_ ? light.shadowStrength : 0.0f);
+  glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(kShadowMapSize));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glUniform1i(meshProgram_.Uniform("uShadowMap"), 0);
+  SetVec3(meshProgram_, "uSkyTop", Linear(env.skyTop));
+  SetVec3(meshProgram_, "uSkyBottom", Linear(env.skyBottom));
+  SetVec3(meshProgram_, "uFogColor", Linear(env.fog ? env.fogColor : env.skyBottom));
+  glUniform2f(meshProgram_.Uniform("uFogRange"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+  for (const MeshBatch& batch : batches_) {
+    if (batch.transparent != transparent) continue;
+    if (batch.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    const int shown = batch.count - batch.hidden;
+    if (shown == 0) continue;
+    const GpuMesh& mesh = meshes_.Get(batch.key);
+    glBindVertexArray(mesh.vertexArray);
+    BindInstances(batch.first + batch.hidden);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, shown);
+    ++stats.drawCalls;
+    stats.triangles += mesh.indexCount / 3 * shown;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+}
+
+void WorldRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& viewProjection,
+                                  RenderStats& stats) {
+  stats.particles = static_cast<int>(frame.particles.size());
+  if (frame.particles.empty()) return;
+  // Blended particles first, then the glowing ones, each as one instanced draw.
+  staging_.clear();
+  int blended = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const ParticleQuad& p : frame.particles) {
+      if (p.additive != (pass == 1)) continue;
+      staging_.insert(staging_.end(),
+                      {p.position.x, p.position.y, p.position.z, p.size, p.color.x, p.color.y,
+                       p.color.z, p.color.w, p.flat ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f});
+      if (pass == 0) ++blended;
+    }
+  }
+  Upload(particleBuffer_, particleCapacity_, staging_);
+  const int total = static_cast<int>(frame.particles.size());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  particleProgram_.Use();
+  SetMat4(particleProgram_, "uViewProjection", viewProjection);
+  const glm::quat rotation = glm::normalize(frame.camera.rotation);
+  SetVec3(particleProgram_, "uCameraRight", rotation * glm::vec3(1, 0, 0));
+  SetVec3(particleProgram_, "uCameraUp", rotation * glm::vec3(0, 1, 0));
+  glBindVertexArray(particleVertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  const auto draw = [&](int first, int count) {
+    if (count == 0) return;
+    for (GLuint i = 0; i < 3; ++i) {
+      glVertexAttribPointer(
+          1 + i, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+          reinterpret_cast<const void*>((static_cast<size_t>(first) * kParticleFloats + i * 4) *
+                                        sizeof(float)));
+    }
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    ++stats.drawCalls;
+  };
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  draw(0, blended);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  draw(blended, total - blended);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace ml

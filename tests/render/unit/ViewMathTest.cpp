@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Transform.h"
+#include "render/ViewMath.h"
+
+namespace ml {
+namespace {
+
+constexpr glm::vec2 kScreen(540.0f, 960.0f);
+
+glm::mat4 ViewProjection(const CameraView& camera) {
+  return ProjectionMatrix(camera, kScreen.x / kScreen.y) * ViewMatrix(camera);
+}
+
+TEST(ViewMath, PlusXIsOnTheRightOfTheScreenAndUpIsUp) {
+  struct Case {
+    glm::vec3 eulerDegrees;  // the camera's turn
+    glm::vec3 ahead;         // a point in front of it
+    glm::vec3 right;         // the camera's own right in the world
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 5}, {1, 0, 0}},
+      {{0, 90, 0}, {5, 0, 0}, {0, 0, -1}},  // a positive yaw turns +z toward +x
+      {{20, 0, 0}, {0, -1.81985f, 5}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    CameraView camera;
+    camera.position = glm::vec3(0.0f);
+    camera.rotation = EulerToQuat(c.eulerDegrees);
+    const glm::mat4 vp = ViewProjection(camera);
+    const glm::vec3 centre = WorldToScreen(vp, c.ahead, kScreen);
+    const glm::vec3 toRight = WorldToScreen(vp, c.ahead + c.right, kScreen);
+    const glm::vec3 above =
+        WorldToScreen(vp, c.ahead + camera.rotation * glm::vec3(0, 1, 0), kScreen);
+    EXPECT_NEAR(centre.x, kScreen.x / 2, 1.0f);
+    EXPECT_NEAR(centre.y, kScreen.y / 2, 1.0f);
+    EXPECT_GT(toRight.x, centre.x + 10.0f);
+    EXPECT_LT(above.y, centre.y - 10.0f);  // screen y grows downward
+    EXPECT_GT(centre.z, -1.0f);
+    EXPECT_LT(centre.z, 1.0f);
+  }
+}
+
+TEST(ViewMath, OutwardFacesArriveClockwiseOnScreen) {
+  // A triangle facing the camera (normal -z, toward a camera looking along +z) winds
+  // counter-clockwise seen from its front. After the mirroring projection it must be
+  // clockwise in normalised device coordinates (y up), which is what the renderer culls.
+  CameraView camera;
+  camera.position = glm::vec3(0.0f);
+  const glm::mat4 vp = ViewProjection(camera);
+  const glm::vec3 a(0, 0, 5), b(-1, 0, 5), c(0, 1, 5);
+  ASSERT_LT(glm::cross(b - a, c - a).z, 0.0f);  // faces -z
+  const auto ndc = [&](glm::vec3 p) {
+    const glm::vec4 clip = vp * glm::vec4(p, 1.0f);
+    return glm::vec2(clip) / clip.w;
+  };
+  const glm::vec2 pa = ndc(a), pb = ndc(b), pc = ndc(c);
+  const float signedArea = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+  EXPECT_LT(signedArea, 0.0f);
+}
+
+TEST(ViewMath, BehindTheCameraIsMarked) {
+  CameraView camera;
+  camera.position = glm::vec3(0.0f);
+  const glm::vec3 behind = WorldToScreen(ViewProjection(camera), {0, 0, -5}, kScreen);
+  EXPECT_GT(behind.z, 1.0f);
+}
+
+TEST(ViewMath, ShadowAreaCoversTheFocusAndHoldsStill) {
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
+  const glm::vec3 focus(3.0f, 0.0f, 12.0f);
+  const glm::mat4 light = LightViewProjection(sun, focus, 10.0f, 1024);
+  for (const glm::vec3 offset : {glm::vec3(0), glm::vec3(9, 0, 0), glm::vec3(0, 3, -9)}) {
+    const glm::vec4 p = light * glm::vec4(focus + offset, 1.0f);
+    EXPECT_LE(std::abs(p.x), 1.0f);
+    EXPECT_LE(std::abs(p.y), 1.0f);
+    EXPECT_GT(p.z, -1.0f);
+    EXPECT_LT(p.z, 1.0f);
+  }
+  // A small move of the focus moves the map by whole texels or not at all, so edges
+  // do not crawl while the camera glides.
+  const glm::mat4 moved =
+      LightViewProjection(sun, focus + glm::vec3(0.0013f, 0, 0.0007f), 10.0f, 1024);
+  const glm::vec4 before = light * glm::vec4(0, 0, 0, 1);
+  const glm::vec4 after = moved * glm::vec4(0, 0, 0, 1);
+  const float texel = 2.0f / 1024.0f;
+  const float shift = (after.x - before.x) / texel;
+  EXPECT_NEAR(shift, std::round(shift), 1e-2f);
+}
+
+}  // namespace
+}  // namespace ml
+
+namespace ml {
+namespace {
+
+TEST(ViewMath, FrustumKeepsWhatTouchesTheViewOnly) {
+  CameraView camera;
+  camera.position = glm::vec3(0.0f);
+  const Frustum view(ProjectionMatrix(camera, 0.5625f) * ViewMatrix(camera));
+  struct Case {
+    glm::vec3 centre;
+    float radius;
+    bool seen;
+  };
+  const Case cases[] = {
+      {{0, 0, 10}, 0.5f, true},      // straight ahead
+      {{0, 0, -10}, 0.5f, false},    // behind
+      {{30, 0, 10}, 0.5f, false},    // far to the side
+      {{30, 0, 10}, 30.0f, true},    // a big one reaching into view
+      {{0, 0, 400}, 1.0f, false},    // past the far plane
+      {{0, 0, 0.05f}, 0.01f, false}  // nearer than the near plane
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(view.Intersects(c.centre, c.radius), c.seen)
+        << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+  }
+}
+
+}  // namespace
+}  // namespace ml
