@@ -4,7 +4,7 @@
 // picture. Exit 0 passes, 1 fails, 77 skips (no build or no browser outside CI).
 //
 //   node run.mjs --site build-web [--scene RenderDemo] [--tap 0.5,0.915] [--expect sound]
-//                [--out shot.png] [--chromium /usr/bin/chromium]
+//                [--click yes|no] [--out shot.png] [--chromium /usr/bin/chromium]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -13,7 +13,7 @@ import { createRequire } from 'node:module';
 
 const options = {
   site: 'build-web', scene: 'RenderDemo', tap: '0.5,0.915', expect: 'sound',
-  out: 'browser.png', chromium: '/usr/bin/chromium', timeout: '60000',
+  click: 'yes', out: 'browser.png', chromium: '/usr/bin/chromium', timeout: '60000',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
@@ -181,7 +181,9 @@ try {
     }
   };
   await reacted('a tap makes the game react', () => page.touchscreen.tap(point.x, point.y));
-  await reacted('a mouse click makes the game react', () => page.mouse.click(point.x, point.y));
+  if (options.click === 'yes') {
+    await reacted('a mouse click makes the game react', () => page.mouse.click(point.x, point.y));
+  }
   await page.waitForTimeout(300);
 
   const shot = await page.screenshot({ path: path.resolve(options.out) });
