@@ -302,7 +302,7 @@ std::filesystem::path FindContentRoot(const std::string& explicitRoot, const cha
   if (const char* env = std::getenv("MORPHLANE_CONTENT"); env && *env) return env;
   std::error_code ec;
   if (argv0 && *argv0) {
-    fs::path dir = fs::absolute(argv0, ec).parent_path();
+    fs::path dir = fs::absolute(argv0, ec).lexically_normal().parent_path();
     for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
       if (fs::is_directory(dir / "content" / "scenes", ec)) return dir / "content";
     }
