@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/boss/BossTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/player/PlayerTypes.h"
@@ -10,6 +11,7 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterLevelTypes();
   RegisterPlayerTypes();
+  RegisterBossTypes();
 }
 
 }  // namespace game
