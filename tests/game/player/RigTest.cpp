@@ -89,14 +89,21 @@ TEST_F(Rig, TheFollowerKeepsItsHeightWhileFollowYIsOff) {
   EXPECT_EQ(rig.transform().position(), glm::vec3(2.0f, -1.0f, 7.0f));
 }
 
-TEST_F(Rig, LeftControlShakesTheRunnersCameraWithThePreset) {
-  ml::SceneObject& cam = scene->CreateObject("RV vcam1");
+// The runner and the main virtual camera whose noise the shakes drive.
+ml::CameraNoise& RunnerWithCamera() {
+  ml::Scene& scene = ml::SceneManager::Get().activeScene();
+  ml::SceneObject& cam = scene.CreateObject("RV vcam1");
   cam.AddComponent<ml::VirtualCamera>();
   auto& noise = cam.AddComponent<ml::CameraNoise>();
-  scene->Activate(cam);
-  ml::SceneObject& runner = scene->CreateObject("Player");
+  scene.Activate(cam);
+  ml::SceneObject& runner = scene.CreateObject("Player");
   runner.AddComponent<game::Player>();
-  scene->Activate(runner);
+  scene.Activate(runner);
+  return noise;
+}
+
+TEST_F(Rig, LeftControlShakesTheRunnersCameraWithThePreset) {
+  ml::CameraNoise& noise = RunnerWithCamera();
 
   ml::SceneObject& tester = scene->CreateObject("Tester");
   tester.AddComponent<game::CameraShake>();  // defaults: 0.5 s, amplitude 1, frequency 1
@@ -115,13 +122,7 @@ TEST_F(Rig, LeftControlShakesTheRunnersCameraWithThePreset) {
 }
 
 TEST_F(Rig, AnEarlierShakesResetCutsOffALaterShake) {
-  ml::SceneObject& cam = scene->CreateObject("RV vcam1");
-  cam.AddComponent<ml::VirtualCamera>();
-  auto& noise = cam.AddComponent<ml::CameraNoise>();
-  scene->Activate(cam);
-  ml::SceneObject& runner = scene->CreateObject("Player");
-  runner.AddComponent<game::Player>();
-  scene->Activate(runner);
+  ml::CameraNoise& noise = RunnerWithCamera();
   Step();
 
   GameClass::ShakeCamera(0.5f, 1.0f, 2.0f);
