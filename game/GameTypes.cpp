@@ -4,6 +4,7 @@
 #include "game/core/CoreTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/player/PlayerTypes.h"
+#include "game/track/GateTypes.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterGameTypes() {
   RegisterLevelTypes();
   RegisterPlayerTypes();
   RegisterBossTypes();
+  RegisterGateTypes();
 }
 
 }  // namespace game

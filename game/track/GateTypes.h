@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the gates, the obstacle rule and their records (base types first).
+void RegisterGateTypes();
+
+}  // namespace game

@@ -1,0 +1,86 @@
+// The shipped gate pair templates load, pair up and show what the set-up gives them.
+#include "GateKit.h"
+#include "engine/assets/ContentLibrary.h"
+#include "engine/assets/Template.h"
+#include "game/track/GatePreset.h"
+
+namespace {
+
+using game::GameClass;
+using game::Modifier;
+
+class ShippedGates : public gatetest::GateTest {
+ protected:
+  void SetUp() override {
+    GateTest::SetUp();
+    library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
+  }
+  ml::SceneObject& Place(const char* path, float z) {
+    return ml::Instantiate(library->Load<ml::Template>(path), {0.0f, 0.0f, z},
+                           glm::quat(1, 0, 0, 0));
+  }
+  std::unique_ptr<ml::ContentLibrary> library;
+};
+
+TEST_F(ShippedGates, APairRegistersOnceWithItsPartnerAndStartsRed) {
+  ml::SceneObject& pair = Place("templates/track/gatePair.json", 12.0f);
+  Modifier* left = pair.Find("Left")->GetComponent<Modifier>();
+  Modifier* right = pair.Find("Right")->GetComponent<Modifier>();
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  ASSERT_EQ(GameClass::modifiersList->size(), 1u);
+  EXPECT_EQ((*GameClass::modifiersList)[0].Get(), left);
+  EXPECT_EQ(left->otherGate.Get(), right);
+  EXPECT_TRUE(right->isAlternative);
+  EXPECT_FALSE(left->isNegative);
+  for (Modifier* gate : {left, right}) {
+    EXPECT_TRUE(gate->sceneObject().CompareTag("Trigger"));
+    auto* collider = gate->sceneObject().GetComponent<ml::Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->isTrigger);
+    EXPECT_TRUE(RedShown(*gate));
+    ASSERT_TRUE(gate->text && gate->valueText && gate->image);
+    EXPECT_TRUE(gate->text->sceneObject().IsDescendantOf(gate->sceneObject()));
+  }
+  EXPECT_EQ(left->transform().position().z, 12.0f);
+}
+
+TEST_F(ShippedGates, ASetUpPairShowsItsCaptionsValuesAndIcon) {
+  ml::SceneObject& pair = Place("templates/track/gatePair.json", 12.0f);
+  Modifier* left = pair.Find("Left")->GetComponent<Modifier>();
+  Modifier* right = pair.Find("Right")->GetComponent<Modifier>();
+  left->SetModifier("A", 0.42f, 0.4f);
+  Modifier* green = left->isGreen ? left : right;
+  EXPECT_TRUE(GreenShown(*green));
+  EXPECT_EQ(green->text->text, "A");
+  EXPECT_EQ(green->valueText->text, "+40");
+  EXPECT_EQ(green->image->sprite.Get(), icons[0].get());
+}
+
+TEST_F(ShippedGates, TheNegativePairMarksBothGates) {
+  ml::SceneObject& pair = Place("templates/track/negativeGatePair.json", 12.0f);
+  Modifier* left = pair.Find("Left")->GetComponent<Modifier>();
+  Modifier* right = pair.Find("Right")->GetComponent<Modifier>();
+  EXPECT_TRUE(left->isNegative);
+  left->SetModifier("A", 0.42f, 0.4f);
+  EXPECT_TRUE(RedShown(*left) && RedShown(*right));
+  EXPECT_EQ(left->valueText->text, "-40");
+}
+
+TEST_F(ShippedGates, APresetSetsThePairUpAtItsFirstFrame) {
+  ml::SceneObject& holder = scene->CreateObject("Holder");
+  auto& preset = holder.AddComponent<game::GatePreset>();
+  preset.paramName = "B";
+  preset.mainVal = 0.3f;
+  scene->Activate(holder);
+  ml::SceneObject& pair =
+      ml::Instantiate(library->Load<ml::Template>("templates/track/gatePair.json"), &holder);
+  Modifier* left = pair.Find("Left")->GetComponent<Modifier>();
+  EXPECT_TRUE(left->paramName.empty());
+  Step();
+  EXPECT_EQ(left->paramName, "B");
+  EXPECT_EQ(left->otherGate->paramName, "B");
+  EXPECT_TRUE(left->isGreen || left->otherGate->isGreen);
+}
+
+}  // namespace
