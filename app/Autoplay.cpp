@@ -53,7 +53,7 @@ void Autoplay::StartDrag() {
   dragAmplitude_ = screen.x * random_.Range(0.1f, 0.3f);
   touch->PointerDown(kFinger, point_.x, point_.y);
   plan_ = Plan::Drag;
-  framesLeft_ = random_.Range(60, 180);
+  framesLeft_ = random_.Range(30, 90);
 }
 
 void Autoplay::BeforeFrame() {
@@ -64,7 +64,7 @@ void Autoplay::BeforeFrame() {
       if (--framesLeft_ <= 0) {
         touch->PointerUp(kFinger, point_.x, point_.y);
         plan_ = Plan::Idle;
-        cooldown_ = random_.Range(8, 24);
+        cooldown_ = random_.Range(4, 10);
       }
       return;
     case Plan::Drag: {
@@ -83,7 +83,8 @@ void Autoplay::BeforeFrame() {
       if (--cooldown_ > 0) return;
       // Buttons now and then; mostly the finger plays (steering, taps).
       if (random_.Value() < 0.4f && TryTapButton()) return;
-      if (random_.Value() < 0.5f) {
+      // Mostly quick taps (they start runs and throw punches), now and then a steer.
+      if (random_.Value() < 0.75f) {
         const glm::vec2 screen = touch->screenSize();
         StartTap({screen.x * random_.Range(0.3f, 0.7f), screen.y * random_.Range(0.55f, 0.8f)});
       } else {

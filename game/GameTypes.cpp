@@ -2,9 +2,11 @@
 
 #include "game/boss/BossTypes.h"
 #include "game/core/CoreTypes.h"
+#include "game/core/SettingsView.h"
 #include "game/level/LevelTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/track/GateTypes.h"
+#include "game/track/TrackHelperTypes.h"
 
 namespace game {
 
@@ -14,6 +16,8 @@ void RegisterGameTypes() {
   RegisterPlayerTypes();
   RegisterBossTypes();
   RegisterGateTypes();
+  RegisterSettingsTypes();
+  RegisterTrackHelperTypes();
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ bool LevelLoopDriver::Finished() const {
 void LevelLoopDriver::OnFrame() {
   GameManager* manager = gameManager.Get();
   if (!manager) return;
-  if (!completed_ && Finished()) {
+  if (completes && !completed_ && Finished()) {
     completed_ = true;
     if (player) player->Move(false, false);
     manager->LevelCompleted();

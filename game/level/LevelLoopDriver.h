@@ -1,15 +1,16 @@
 #pragma once
-// A test aid for scenes whose levels have no lobby and no boss yet: it can hand the
-// runner its first touch at once (as the lobby's play button would), completes the
-// level a few seconds after the scene starts or once the runner crosses a line, and,
-// if asked, goes on to the next level once the victory panel is up. It lets the level
-// loop be played and watched end to end.
+// A stand-in for the parts of the level loop a scene does not have yet: it can hand the
+// runner its first touch at once (as the lobby's play button would); where there is no
+// boss it completes the level a few seconds after the scene starts or once the runner
+// crosses a line; and, if asked, it goes on to the next level once the victory panel is
+// up. It lets the level loop be played and watched end to end.
 #include "game/core/GameClass.h"
 
 namespace game {
 
 class LevelLoopDriver : public GameClass {
  public:
+  bool completes = true;       // false: something else (the boss) ends the level
   float completeAfter = 3.0f;  // seconds of scene time before LevelCompleted
   // When set, the level completes once the runner's z passes it instead.
   float completeAtZ = GameClass::NaN;
@@ -18,7 +19,8 @@ class LevelLoopDriver : public GameClass {
   ml::Ref<ml::SceneObject> victoryPanel;
 
   static void Reflect(ml::TypeBuilder<LevelLoopDriver>& t) {
-    t.Field("completeAfter", &LevelLoopDriver::completeAfter)
+    t.Field("completes", &LevelLoopDriver::completes)
+        .Field("completeAfter", &LevelLoopDriver::completeAfter)
         .Field("completeAtZ", &LevelLoopDriver::completeAtZ)
         .Field("startRun", &LevelLoopDriver::startRun)
         .Field("autoNext", &LevelLoopDriver::autoNext)

@@ -104,14 +104,20 @@ TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
   }
 }
 
-TEST_F(LevelLoopRun, TheBotRunsTheGamesFirstLevelToTheFinishAndGoesOn) {
-  const auto lines = Lines(Run("game.jsonl", 900, "Game", true));
+TEST_F(LevelLoopRun, TheBotRunsTheGamesFirstLevelThroughGatesBeatsTheBossAndGoesOn) {
+  const auto lines = Lines(Run("game.jsonl", 1500, "Game", true));
+  int gates = 0;
+  bool won = false;
   bool completed = false;
   bool next = false;
   for (const auto& j : lines) {
+    gates += j["event"] == "gate" && !won;
+    won = won || (j["event"] == "duel_end" && j["winner"] == "player");
     completed = completed || (j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0");
     next = next || (j["event"] == "level_start" && j["levelN"] == 1);
   }
+  EXPECT_EQ(gates, 3) << "one gate of each of the first level's three pairs";
+  EXPECT_TRUE(won) << "the bot's taps (seed 1) win this duel";
   EXPECT_TRUE(completed);
   EXPECT_TRUE(next) << "the bot pressed the victory panel's button";
 }

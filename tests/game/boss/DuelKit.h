@@ -57,6 +57,9 @@ class DuelTest : public gametest::GameFixture {
                                 {0.0f, 0.0f, 4.0f},
                                 glm::quat(glm::radians(glm::vec3(0.0f, 180.0f, 0.0f))));
     boss = bossRoot->GetComponent<game::Boss>();
+    // The rule's own numbers; the shipped boss is tuned to the game's gate values.
+    boss->makeDamage = 200;
+    boss->getDamage = 150;
     Step();
     runner = player->animator.Get();
     bossAnimator = boss->animator.Get();

@@ -1,0 +1,51 @@
+#pragma once
+// The game fixture with the settings panel and the track helpers registered, and the
+// shipped content at hand.
+#include <memory>
+#include <string>
+
+#include "../GameFixture.h"
+#include "engine/assets/ContentLibrary.h"
+#include "engine/assets/Template.h"
+#include "engine/input/TouchService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/SettingsView.h"
+#include "game/track/TrackHelperTypes.h"
+
+namespace settingstest {
+
+class SettingsKit : public gametest::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    game::RegisterSettingsTypes();
+    game::RegisterTrackHelperTypes();
+    library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
+    touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+    touch->SetScreenSize(1080, 1920);
+  }
+
+  ml::SceneObject& Shipped(const std::string& path, ml::SceneObject* parent = nullptr) {
+    return ml::Instantiate(library->Load<ml::Template>(path), parent);
+  }
+
+  // The middle of `object` as it is on the screen now.
+  glm::vec2 CenterOf(const ml::SceneObject& object) const {
+    auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
+    const auto bounds = ui->ScreenBoundsOf(object);
+    EXPECT_TRUE(bounds.has_value()) << object.name() << " is not on the screen";
+    return bounds ? bounds->center() : glm::vec2(-1.0f);
+  }
+
+  void TapAt(glm::vec2 p) {
+    touch->PointerDown(0, p.x, p.y);
+    touch->PointerUp(0, p.x, p.y);
+    Step();
+  }
+
+  std::unique_ptr<ml::ContentLibrary> library;
+  ml::TouchService* touch = nullptr;
+};
+
+}  // namespace settingstest
