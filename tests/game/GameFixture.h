@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/EngineSetup.h"
 #include "engine/core/SceneManager.h"
@@ -58,6 +61,21 @@ class GameFixture : public ::testing::Test {
     ml::SceneManager::Get().SetLogSink([this](std::string_view line) { logLines.emplace_back(line); });
     InstallSystems();
     scene = &ml::SceneManager::Get().CreateEmptyScene("Test");
+  }
+
+  // The trace lines of one event, written from OpenTrace on.
+  void OpenTrace() {
+    ASSERT_TRUE(ml::SceneManager::Get().trace().Open((dir / "trace.jsonl").string()));
+  }
+  std::vector<nlohmann::json> TraceEvents(const std::string& event) {
+    ml::SceneManager::Get().trace().Close();
+    std::vector<nlohmann::json> found;
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json j = nlohmann::json::parse(line);
+      if (j["event"] == event) found.push_back(j);
+    }
+    return found;
   }
 
   void Step(int frames = 1) {

@@ -119,19 +119,6 @@ class DuelTest : public gametest::GameFixture {
     return n;
   }
 
-  void OpenTrace() {
-    ASSERT_TRUE(ml::SceneManager::Get().trace().Open((dir / "trace.jsonl").string()));
-  }
-  std::vector<nlohmann::json> TraceEvents(const std::string& event) {
-    ml::SceneManager::Get().trace().Close();
-    std::vector<nlohmann::json> found;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      nlohmann::json j = nlohmann::json::parse(line);
-      if (j["event"] == event) found.push_back(j);
-    }
-    return found;
-  }
 
   std::unique_ptr<ml::ContentLibrary> library;
   game::GameSettings settings;

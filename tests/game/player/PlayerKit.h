@@ -91,20 +91,6 @@ class PlayerTest : public gametest::GameFixture {
     for (float t = 0.0f; t < seconds - 1e-4f; t += 1.0f / 60.0f) Step();
   }
 
-  // The trace lines of one event, written from now on.
-  void OpenTrace() {
-    ASSERT_TRUE(ml::SceneManager::Get().trace().Open((dir / "trace.jsonl").string()));
-  }
-  std::vector<nlohmann::json> TraceEvents(const std::string& event) {
-    ml::SceneManager::Get().trace().Close();
-    std::vector<nlohmann::json> found;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      nlohmann::json j = nlohmann::json::parse(line);
-      if (j["event"] == event) found.push_back(j);
-    }
-    return found;
-  }
 
   ml::TouchService* touch = nullptr;
   ml::Animator* animator = nullptr;
