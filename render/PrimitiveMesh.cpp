@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace ml {
 namespace {
@@ -27,14 +28,15 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 };
 
-MeshData BuildBox() {
+MeshData BuildBox(const glm::vec3& size) {
   MeshData mesh;
   for (const Face& f : kFaces) {
     const glm::vec3 c = f.n * 0.5f;
-    const uint16_t a = AddVertex(mesh, c + (-f.u - f.v) * 0.5f, f.n);
-    const uint16_t b = AddVertex(mesh, c + (f.u - f.v) * 0.5f, f.n);
-    const uint16_t d = AddVertex(mesh, c + (f.u + f.v) * 0.5f, f.n);
-    const uint16_t e = AddVertex(mesh, c + (-f.u + f.v) * 0.5f, f.n);
+    const auto corner = [&](float u, float v) { return (c + (f.u * u + f.v * v) * 0.5f) * size; };
+    const uint16_t a = AddVertex(mesh, corner(-1, -1), f.n);
+    const uint16_t b = AddVertex(mesh, corner(1, -1), f.n);
+    const uint16_t d = AddVertex(mesh, corner(1, 1), f.n);
+    const uint16_t e = AddVertex(mesh, corner(-1, 1), f.n);
     AddQuad(mesh, a, b, d, e);
   }
   return mesh;
@@ -73,9 +75,71 @@ float HalfAlong(const glm::vec3& axis, const glm::vec3& half) {
   return glm::dot(glm::abs(axis), half);
 }
 
+// Winds a polygon of the mesh's vertices so that it faces `outward`.
+void AddFacing(MeshData& mesh, std::initializer_list<uint16_t> corners, const glm::vec3& outward) {
+  std::vector<uint16_t> c(corners);
+  const glm::vec3 a = mesh.vertices[c[0]].position;
+  glm::vec3 normal(0.0f);
+  for (size_t i = 1; i + 1 < c.size(); ++i) {
+    normal += glm::cross(mesh.vertices[c[i]].position - a, mesh.vertices[c[i + 1]].position - a);
+  }
+  if (glm::dot(normal, outward) < 0.0f) std::reverse(c.begin() + 1, c.end());
+  for (size_t i = 1; i + 1 < c.size(); ++i) {
+    mesh.indices.insert(mesh.indices.end(), {c[0], c[i], c[i + 1]});
+  }
+}
+
+// A rounded box with a single band of bevel: each face's flat part, one strip along each
+// edge and one triangle at each corner, all sharing the faces' 24 corners. Smooth normals
+// across the strips make it read as rounded from the distance it is drawn at, for a
+// quarter of the vertices of the face grid.
+MeshData BuildBevelledBox(const glm::vec3& half, float radius) {
+  const glm::vec3 inner = half - radius;
+  MeshData mesh;
+  for (const Face& f : kFaces) {
+    for (float v : {-1.0f, 1.0f}) {
+      for (float u : {-1.0f, 1.0f}) {
+        const glm::vec3 p = f.n * HalfAlong(f.n, half) + f.u * (u * HalfAlong(f.u, inner)) +
+                            f.v * (v * HalfAlong(f.v, inner));
+        AddVertex(mesh, p, f.n);
+      }
+    }
+  }
+  // The corner of face i's flat part nearest to the box corner in the direction `s`.
+  const auto near = [](size_t i, const glm::vec3& s) {
+    const int u = glm::dot(kFaces[i].u, s) > 0.0f ? 1 : 0;
+    const int v = glm::dot(kFaces[i].v, s) > 0.0f ? 2 : 0;
+    return static_cast<uint16_t>(i * 4 + static_cast<size_t>(u + v));
+  };
+  for (size_t i = 0; i < 6; ++i) {
+    const glm::vec3 u = kFaces[i].u, v = kFaces[i].v;
+    AddFacing(mesh, {near(i, -u - v), near(i, u - v), near(i, u + v), near(i, v - u)}, kFaces[i].n);
+  }
+  for (size_t i = 0; i < 6; ++i) {
+    for (size_t j = i + 1; j < 6; ++j) {
+      const glm::vec3 ni = kFaces[i].n, nj = kFaces[j].n;
+      if (glm::dot(ni, nj) != 0.0f) continue;
+      const glm::vec3 along = glm::cross(ni, nj);
+      const glm::vec3 low = ni + nj - along, high = ni + nj + along;
+      AddFacing(mesh, {near(i, low), near(i, high), near(j, high), near(j, low)}, ni + nj);
+    }
+  }
+  for (int bits = 0; bits < 8; ++bits) {
+    const glm::vec3 s(bits & 1 ? 1.0f : -1.0f, bits & 2 ? 1.0f : -1.0f, bits & 4 ? 1.0f : -1.0f);
+    uint16_t three[3] = {0, 0, 0};
+    int found = 0;
+    for (size_t i = 0; i < 6; ++i) {
+      if (glm::dot(kFaces[i].n, s) > 0.0f) three[found++] = near(i, s);
+    }
+    AddFacing(mesh, {three[0], three[1], three[2]}, s);
+  }
+  return mesh;
+}
+
 MeshData BuildRoundedBox(const glm::vec3& size, float radius, int steps) {
   const glm::vec3 half = glm::max(size, glm::vec3(1e-3f)) * 0.5f;
   radius = std::clamp(radius, 1e-3f, std::min({half.x, half.y, half.z}));
+  if (steps <= 1) return BuildBevelledBox(half, radius);
   const glm::vec3 inner = half - radius;
   MeshData mesh;
   for (const Face& f : kFaces) {
@@ -182,7 +246,7 @@ MeshData BuildMesh(const MeshKey& key) {
   const int segments = std::clamp(key.segments, 8, 64);
   switch (key.shape) {
     case MeshShape::Box:
-      return BuildBox();
+      return BuildBox(glm::max(key.extent, glm::vec3(1e-3f)));
     case MeshShape::RoundedBox:
       return BuildRoundedBox(key.extent, key.radius, std::clamp(segments / 8, 1, 8));
     case MeshShape::Sphere:
@@ -196,7 +260,32 @@ MeshData BuildMesh(const MeshKey& key) {
     case MeshShape::Plane:
       return BuildPlane();
   }
-  return BuildBox();
+  return BuildBox(glm::vec3(1.0f));
+}
+
+MeshKey ShadowCasterKey(const MeshKey& key) {
+  switch (key.shape) {
+    case MeshShape::Box:
+    case MeshShape::Plane:
+      return key;
+    case MeshShape::RoundedBox: {
+      // Slight rounding is lost within a texel or two; a large one shapes the shadow and
+      // keeps a single band of bevel.
+      const float smallest = std::min({key.extent.x, key.extent.y, key.extent.z});
+      if (key.radius <= 0.16f * smallest) return {MeshShape::Box, 16, key.extent, 0.0f};
+      MeshKey bevelled = key;
+      bevelled.segments = 8;
+      return bevelled;
+    }
+    case MeshShape::Sphere:
+    case MeshShape::Capsule:
+    case MeshShape::Cylinder:
+    case MeshShape::Cone:
+      break;
+  }
+  MeshKey coarse = key;
+  coarse.segments = std::max((key.segments / 2 + 3) / 4 * 4, 8);
+  return coarse;
 }
 
 }  // namespace ml

@@ -17,7 +17,7 @@ enum class MeshShape : uint8_t { Box, RoundedBox, Sphere, Capsule, Cylinder, Con
 struct MeshKey {
   MeshShape shape = MeshShape::Box;
   int segments = 16;       // divisions around round shapes (at least 8)
-  glm::vec3 extent{1.0f};  // rounded box: its size; capsule: y is the height
+  glm::vec3 extent{1.0f};  // box and rounded box: the size; capsule: y is the height
   float radius = 0.0f;     // rounded box: the corner radius
   bool operator==(const MeshKey&) const = default;
 };
@@ -33,5 +33,12 @@ struct MeshData {
 };
 
 MeshData BuildMesh(const MeshKey& key);
+
+// The coarser stand-in a shape casts its shadow with: the same outline at the shadow
+// map's resolution (a texel is a few centimetres), for a fraction of the vertices.
+// Slightly rounded boxes cast as sharp boxes of their size, strongly rounded ones with a
+// single band of bevel (what a rounded box of 8 segments or fewer is), round shapes with
+// half their segments.
+MeshKey ShadowCasterKey(const MeshKey& key);
 
 }  // namespace ml

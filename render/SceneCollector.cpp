@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -152,6 +153,14 @@ ShapePlacement PlaceShape(const MeshRenderer& r, float detail) {
   return p;
 }
 
+float LowestPoint(const MeshKey& key, const glm::mat4& model) {
+  // The world box around the mesh's local box (half `extent` on each side).
+  const glm::vec3 half = 0.5f * key.extent;
+  const float below =
+      std::abs(model[0].y) * half.x + std::abs(model[1].y) * half.y + std::abs(model[2].y) * half.z;
+  return model[3].y - below;
+}
+
 float BoundingRadius(const MeshKey& key, const glm::mat4& model) {
   const float stretch =
       std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -222,7 +231,8 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
   const float aspect =
       static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
   const Frustum view(ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera));
-  const Frustum sun(ShadowViewProjection(frame.camera, frame.light.direction, 1024));
+  const Frustum sun(ShadowViewProjection(frame.camera, aspect, frame.light.direction, 1024));
+  float floor = std::numeric_limits<float>::infinity();
   for (const MeshRenderer* r : list->renderers()) {
     if (!r->IsActiveAndEnabled()) continue;
     const glm::mat4 world = r->transform().worldMatrix();
@@ -233,9 +243,14 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
     const glm::mat4 model = world * place.local;
     const glm::vec3 centre(model[3]);
     const float radius = BoundingRadius(place.key, model);
-    const bool visible = view.Intersects(centre, radius);
+    // Wholly past the end of the fog, a mesh is the colour of the sky behind it.
+    const bool fogged =
+        frame.environment.fog &&
+        glm::distance(centre, frame.camera.position) - radius >= frame.environment.fogEnd;
+    const bool visible = !fogged && view.Intersects(centre, radius);
     const bool casts = r->castShadows && frame.light.castShadows && sun.Intersects(centre, radius);
     if (!visible && !casts) continue;
+    if (visible && r->receiveShadows) floor = std::min(floor, LowestPoint(place.key, model));
     const Material& m = r->drawnMaterial();
     MeshInstance& out = frame.meshes.emplace_back();
     out.key = place.key;
@@ -249,6 +264,18 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
     out.unlit = m.unlit;
     out.transparent = m.transparent;
   }
+  // A caster out of view matters only if its shadow can reach something in view: its
+  // shadow lies along the sunlight, above the lowest surface seen that takes shadows.
+  const glm::vec3 sunlight = glm::normalize(frame.light.direction);
+  if (sunlight.y > -0.05f) return;  // a low sun throws shadows too far to bound
+  std::erase_if(frame.meshes, [&](const MeshInstance& m) {
+    if (m.visible) return false;
+    if (!m.castShadows) return true;
+    const glm::vec3 centre(m.model[3]);
+    const float radius = BoundingRadius(m.key, m.model);
+    const float reach = std::max(centre.y + radius - floor, 0.0f) / -sunlight.y;
+    return !view.IntersectsSwept(centre, centre + sunlight * reach, radius);
+  });
 }
 
 void SceneCollector::CollectParticles(RenderFrame& frame) const {

@@ -25,13 +25,16 @@ struct ShapePlacement {
 ShapePlacement PlaceShape(const MeshRenderer& renderer, float detail = 1.0f);
 // The radius of a sphere around a placed mesh, centred on the model's origin.
 float BoundingRadius(const MeshKey& key, const glm::mat4& model);
+// The lowest world height of a placed mesh (of the box around it).
+float LowestPoint(const MeshKey& key, const glm::mat4& model);
 
 class SceneCollector {
  public:
   void Collect(RenderFrame& frame);
 
   // Parts, callable alone (tests). Meshes that neither the camera nor the sun's shadow
-  // area can see are left out.
+  // area can see are left out, and so are casters out of view whose shadow cannot reach
+  // anything in view.
   void CollectMeshes(RenderFrame& frame) const;
   void CollectParticles(RenderFrame& frame) const;
   void CollectUi(const UiDrawList& list, const glm::mat4& viewProjection, RenderFrame& frame) const;

@@ -2,9 +2,11 @@
 
 namespace ml::shaders {
 
-// Instances carry their model matrix, colour, emission (rgb) with smoothness (a), and
-// flags (x: receives shadows, y: unlit). Normals use the inverse scale so squashed
-// shapes still light correctly.
+// Instances carry their model matrix, linear colour with alpha, emission (rgb) with the
+// highlight's power (a), and flags (x: receives shadows, y: unlit, z: highlight strength),
+// all worked out once per instance on the CPU. They reach the pixels flat: software GL then
+// sets up only the world position and the normal across each triangle. Normals use the
+// inverse scale so squashed shapes still light correctly.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -16,13 +18,11 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
 layout(location = 8) in vec4 aFlags;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vLightSpace;
-out vec4 vColor;
-out vec4 vEmission;
-out vec2 vFlags;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out vec3 vFlags;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -30,10 +30,9 @@ void main() {
   vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = m * (aNormal / max(scale2, vec3(1e-8)));
   vWorld = world.xyz;
-  vLightSpace = uLightViewProjection * world;
-  vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
+  vColor = aColor;
   vEmission = aEmission;
-  vFlags = aFlags.xy;
+  vFlags = aFlags.xyz;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -41,24 +40,23 @@ void main() {
 // Lighting in linear space (colours arrive squared, and the result is square-rooted: a
 // gamma of 2, close to sRGB and far cheaper): the sun (Lambert with a soft wrap and a
 // Blinn highlight in Schlick's cheap form), a sky/ground hemisphere ambient, a faint rim from the
-// sky, shadows from two hardware-filtered taps, then distance fog into the sky colour behind the
+// sky, shadows from the sun's depth map, then distance fog into the sky colour behind the
 // surface (the sky colours are linear too). Kept lean: software GL shades every pixel on the CPU.
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vLightSpace;
-in vec4 vColor;
-in vec4 vEmission;
-in vec2 vFlags;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in vec3 vFlags;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform mat4 uShadowMatrix;  // world to shadow map coordinates and depth, 0 to 1
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
@@ -72,12 +70,14 @@ vec3 SkyColor(vec3 dir) {
   return mix(low, uSkyTop, smoothstep(0.08, 0.65, e));
 }
 
-float Shadow(float ndl) {
-  vec3 p = vLightSpace.xyz * 0.5 + 0.5;  // the sun's projection is orthographic
+// One hardware-filtered tap (a bilinear blend of four depth tests): software GL pays for
+// every texel it reads, and the area fitted to the view keeps the texels small. The lookup
+// point moves off the surface along its normal, more so as it turns from the sun, so that
+// a surface does not catch the far side of its own shape near the edge of the light.
+float Shadow(vec3 n, float ndl) {
+  vec3 p = (uShadowMatrix * vec4(vWorld + n * (0.03 * (1.0 - ndl)), 1.0)).xyz;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float z = p.z - mix(0.003, 0.0008, ndl);
-  vec2 d = vec2(uShadowTexel * 0.7, uShadowTexel * 0.3);
-  return 0.5 * (texture(uShadowMap, vec3(p.xy + d, z)) + texture(uShadowMap, vec3(p.xy - d, z)));
+  return texture(uShadowMap, vec3(p.xy, p.z - mix(0.001, 0.0003, ndl)));
 }
 
 void main() {
@@ -90,14 +90,15 @@ void main() {
     vec3 l = -uLightDirection;
     float ndl = dot(n, l);
     float diffuse = clamp(ndl * 0.85 + 0.15, 0.0, 1.0) * step(-0.15, ndl);
-    // Surfaces turned from the sun are dark already: only lit ones look up the shadow.
-    float lit = vFlags.x > 0.5 && ndl > -0.15 ? mix(1.0, Shadow(max(ndl, 0.0)), uShadowStrength) : 1.0;
+    // The map holds the casters' far sides, so a receiver never shades itself: a surface
+    // turning from the sun goes into its own shadow here, smoothly across the terminator.
+    float shade = vFlags.x > 0.5 ? Shadow(n, max(ndl, 0.0)) * smoothstep(-0.1, 0.05, ndl) : 1.0;
+    float lit = mix(1.0, shade, uShadowStrength);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float gloss = vEmission.a;
     vec3 h = normalize(l + view);
-    float power = exp2(gloss * 9.0 + 2.0);
+    float power = vEmission.a;
     float nh = max(dot(n, h), 0.0);
-    float highlight = nh / (power - power * nh + nh) * gloss * gloss * 0.8 * step(0.0, ndl);
+    float highlight = nh / (power - power * nh + nh) * vFlags.z * step(0.0, ndl);
     float edge = 1.0 - max(dot(n, view), 0.0);
     float rim = edge * edge * edge * 0.18;
     color = base * (ambient + uLightColor * diffuse * lit) + uLightColor * highlight * lit +

@@ -86,19 +86,7 @@ bool UiRenderer::Initialise(const FontAtlas& font) {
   if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  const struct {
-    GLint size;
-    size_t offset;
-  } attributes[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
-                    {4, offsetof(UiVertex, color)},    {4, offsetof(UiVertex, borderColor)},
-                    {4, offsetof(UiVertex, shape)},    {4, offsetof(UiVertex, style)}};
-  for (GLuint i = 0; i < 6; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<const void*>(attributes[i].offset));
-  }
+  for (GLuint i = 0; i < 6; ++i) glEnableVertexAttribArray(i);
   std::vector<uint16_t> indices;
   indices.reserve(kMaxQuads * 6);
   for (int q = 0; q < kMaxQuads; ++q) {
@@ -128,9 +116,22 @@ bool UiRenderer::Initialise(const FontAtlas& font) {
 
 UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vertexArray_);
-  glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
   glDeleteTextures(1, &fontTexture_);
+}
+
+// Points the attributes of the bound vertex array at the buffer bound to GL_ARRAY_BUFFER.
+void UiRenderer::BindVertices() {
+  const struct {
+    GLint size;
+    size_t offset;
+  } attributes[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
+                    {4, offsetof(UiVertex, color)},    {4, offsetof(UiVertex, borderColor)},
+                    {4, offsetof(UiVertex, shape)},    {4, offsetof(UiVertex, style)}};
+  for (GLuint i = 0; i < 6; ++i) {
+    glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(attributes[i].offset));
+  }
 }
 
 void UiRenderer::Draw(const RenderFrame& frame, const FontAtlas& font, RenderStats& stats) {
@@ -138,11 +139,8 @@ void UiRenderer::Draw(const RenderFrame& frame, const FontAtlas& font, RenderSta
   stats.uiQuads = static_cast<int>(vertices_.size() / 4);
   if (vertices_.empty()) return;
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex));
-  if (bytes > capacity_) capacity_ = std::max<GLsizeiptr>(bytes, capacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  stream_.Upload(vertices_.data(), vertices_.size() * sizeof(UiVertex));
+  BindVertices();
 
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

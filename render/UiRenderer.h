@@ -11,6 +11,7 @@
 #include "render/RenderFrame.h"
 #include "render/RenderStats.h"
 #include "render/ShaderProgram.h"
+#include "render/StreamBuffer.h"
 #include "render/TextLayout.h"
 
 namespace ml {
@@ -37,9 +38,11 @@ class UiRenderer {
   void Draw(const RenderFrame& frame, const FontAtlas& font, RenderStats& stats);
 
  private:
+  void BindVertices();
+
   ShaderProgram program_;
-  GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
-  GLsizeiptr capacity_ = 0;
+  StreamBuffer stream_;
+  GLuint vertexArray_ = 0, indexBuffer_ = 0, fontTexture_ = 0;
   std::vector<UiVertex> vertices_;
   std::vector<GlyphQuad> glyphs_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -45,28 +46,113 @@ bool Frustum::Intersects(const glm::vec3& centre, float radius) const {
   return true;
 }
 
-glm::mat4 LightViewProjection(const glm::vec3& lightDirection, const glm::vec3& focus, float radius,
-                              int mapSize) {
-  const glm::vec3 dir = glm::normalize(lightDirection);
-  const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  const float depth = radius * 4.0f;
-  // The sun's turn alone, then the focus moved to the centre in whole texels.
-  const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), dir, up);
-  const glm::vec3 f = glm::vec3(turn * glm::vec4(focus, 1.0f));
-  const float texel = 2.0f * radius / static_cast<float>(mapSize);
-  const glm::vec2 snapped = glm::floor(glm::vec2(f) / texel) * texel;
-  const glm::mat4 view =
-      glm::translate(glm::mat4(1.0f), glm::vec3(-snapped, -f.z - depth * 0.5f)) * turn;
-  const glm::mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depth);
-  return projection * view;
+bool Frustum::IntersectsSwept(const glm::vec3& from, const glm::vec3& to, float radius) const {
+  for (const glm::vec4& p : planes_) {
+    const float a = glm::dot(glm::vec3(p), from) + p.w;
+    const float b = glm::dot(glm::vec3(p), to) + p.w;
+    if (std::max(a, b) < -radius) return false;
+  }
+  return true;
 }
 
-glm::mat4 ShadowViewProjection(const CameraView& camera, const glm::vec3& lightDirection,
-                               int mapSize) {
+namespace {
+
+// How far ahead of the camera (along its view) shadows are drawn, and how far towards the
+// sun beyond what they fall on their casters are looked for.
+constexpr float kShadowDistance = 30.0f;
+constexpr float kCasterReach = 30.0f;
+// The area's size and its turn with the camera's heading change in these steps, so that
+// a camera that sways a little does not make the shadow edges crawl.
+constexpr float kSizeStep = 1.0f;
+constexpr float kYawStep = 15.0f;
+
+// The sun's turn alone: its view space looks along the light, -z towards the ground, with
+// `up` as near to its +y as the light allows.
+glm::mat4 SunTurn(const glm::vec3& lightDirection, glm::vec3 up = glm::vec3(0, 1, 0)) {
+  const glm::vec3 dir = glm::normalize(lightDirection);
+  if (glm::length(glm::cross(dir, up)) < 0.3f) {
+    up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  }
+  return glm::lookAt(glm::vec3(0.0f), dir, up);
+}
+
+// The rectangle of `half` size around `centre` (in the sun's turned space, moved in whole
+// texels), from the depth `top` (towards the sun) to `top - depth`.
+glm::mat4 SunProjection(const glm::mat4& turn, glm::vec2 centre, glm::vec2 half, float top,
+                        float depth, int mapSize) {
+  const glm::vec2 texel = 2.0f * half / static_cast<float>(mapSize);
+  const glm::vec2 snapped = glm::floor(centre / texel) * texel;
+  const glm::mat4 view = glm::translate(glm::mat4(1.0f), glm::vec3(-snapped, -top)) * turn;
+  return glm::ortho(-half.x, half.x, -half.y, half.y, 0.0f, depth) * view;
+}
+
+// The corners of the part of the view that can show a shadow: from the near plane to the
+// shadow distance, and between the heights `low` and `high` where the ground and what
+// stands on it are. Returns how many there are (at most 32).
+int ShadowedView(const CameraView& camera, float aspect, float low, float high, glm::vec3* out) {
+  const glm::quat turn = glm::normalize(camera.rotation);
+  const float tanY = std::tan(glm::radians(camera.fieldOfView) * 0.5f), tanX = tanY * aspect;
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const float z = i & 4 ? kShadowDistance : camera.nearClip;
+    const glm::vec3 local((i & 1 ? 1.0f : -1.0f) * tanX * z, (i & 2 ? 1.0f : -1.0f) * tanY * z, z);
+    corners[i] = camera.position + turn * local;
+  }
+  int count = 0;
+  for (const glm::vec3& c : corners) {
+    if (c.y >= low && c.y <= high) out[count++] = c;
+  }
+  // Where the slice's edges cross the two heights (corners differing in one bit are joined).
+  for (int i = 0; i < 8; ++i) {
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if (i & bit) continue;
+      const glm::vec3 a = corners[i], b = corners[i | bit];
+      for (const float h : {low, high}) {
+        if ((a.y - h) * (b.y - h) >= 0.0f) continue;
+        out[count++] = glm::mix(a, b, (h - a.y) / (b.y - a.y));
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+glm::mat4 LightViewProjection(const glm::vec3& lightDirection, const glm::vec3& focus, float radius,
+                              int mapSize) {
+  const glm::mat4 turn = SunTurn(lightDirection);
+  const glm::vec3 f = glm::vec3(turn * glm::vec4(focus, 1.0f));
+  const float depth = radius * 4.0f;
+  return SunProjection(turn, glm::vec2(f), glm::vec2(radius), f.z + depth * 0.5f, depth, mapSize);
+}
+
+glm::mat4 ShadowViewProjection(const CameraView& camera, float aspect,
+                               const glm::vec3& lightDirection, int mapSize) {
+  glm::vec3 points[32];
+  const float high = std::max(camera.position.y, 3.0f);
+  const int count = ShadowedView(camera, aspect, -1.0f, high, points);
+  if (count == 0) {
+    // Nothing of the ground in view (looking up at the sky): a fixed area ahead.
+    const glm::vec3 forward = glm::normalize(camera.rotation) * glm::vec3(0, 0, 1);
+    return LightViewProjection(lightDirection, camera.position + forward * 14.0f, 18.0f, mapSize);
+  }
+  // The map's up follows the camera's heading (in coarse steps, so that a swaying camera
+  // does not turn it), which lines the view's ground up with the map's sides.
   const glm::vec3 forward = glm::normalize(camera.rotation) * glm::vec3(0, 0, 1);
-  float distance = 14.0f;
-  if (forward.y < -0.05f) distance = std::clamp(-camera.position.y / forward.y, 4.0f, 22.0f);
-  return LightViewProjection(lightDirection, camera.position + forward * distance, 18.0f, mapSize);
+  const float yaw = glm::radians(
+      std::round(glm::degrees(std::atan2(forward.x, forward.z)) / kYawStep) * kYawStep);
+  const glm::mat4 turn = SunTurn(lightDirection, glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)));
+  glm::vec3 low(std::numeric_limits<float>::max()), top(-std::numeric_limits<float>::max());
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3 p(turn * glm::vec4(points[i], 1.0f));
+    low = glm::min(low, p);
+    top = glm::max(top, p);
+  }
+  const glm::vec2 half =
+      glm::ceil((glm::vec2(top) - glm::vec2(low)) * 0.5f / kSizeStep) * kSizeStep;
+  const float near = top.z + kCasterReach;
+  return SunProjection(turn, (glm::vec2(low) + glm::vec2(top)) * 0.5f, half, near,
+                       near - low.z + 1.0f, mapSize);
 }
 
 }  // namespace ml

@@ -20,6 +20,10 @@ class Frustum {
   explicit Frustum(const glm::mat4& viewProjection);
   // False only when the sphere lies wholly outside.
   bool Intersects(const glm::vec3& centre, float radius) const;
+  // The same for the sphere swept from `from` to `to` (a capsule), such as the space a
+  // caster's shadow can fall in. Never false for a shape that touches the view; it may be
+  // true for one that only passes near a corner.
+  bool IntersectsSwept(const glm::vec3& from, const glm::vec3& to, float radius) const;
 
  private:
   glm::vec4 planes_[6];
@@ -29,9 +33,9 @@ class Frustum {
 // shadow-map texels so that shadows hold still while the camera moves.
 glm::mat4 LightViewProjection(const glm::vec3& lightDirection, const glm::vec3& focus, float radius,
                               int mapSize);
-// The shadow area of a frame: on the ground ahead of the camera, where the characters
-// and the track objects near the player are.
-glm::mat4 ShadowViewProjection(const CameraView& camera, const glm::vec3& lightDirection,
-                               int mapSize);
+// The shadow area of a frame, fitted to what the camera sees of the ground and what stands
+// on it up to a shadow distance ahead, so the map's texels are spent on the view only.
+glm::mat4 ShadowViewProjection(const CameraView& camera, float aspect,
+                               const glm::vec3& lightDirection, int mapSize);
 
 }  // namespace ml

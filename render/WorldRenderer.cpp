@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/ShaderSources.h"
@@ -12,7 +13,7 @@
 namespace ml {
 namespace {
 
-constexpr int kInstanceFloats = 28;  // model (16), colour (4), emission + smoothness (4), flags (4)
+constexpr int kInstanceFloats = 28;  // model (16), colour (4), emission + power (4), flags (4)
 constexpr int kParticleFloats = 12;  // centre + size (4), colour (4), flags (4)
 
 auto KeyTuple(const MeshKey& k) {
@@ -29,16 +30,6 @@ void SetVec3(const ShaderProgram& p, const char* name, const glm::vec3& v) {
 
 void SetMat4(const ShaderProgram& p, const char* name, const glm::mat4& m) {
   glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
-}
-
-// Grows a dynamic buffer to hold `bytes` and replaces its contents (orphaning the old
-// storage so the driver never waits on the previous frame).
-void Upload(GLuint buffer, GLsizeiptr& capacity, const std::vector<float>& data) {
-  const auto bytes = static_cast<GLsizeiptr>(data.size() * sizeof(float));
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes > capacity) capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
 }
 
 // Where an opaque instance goes within its batch (see BuildBatches).
@@ -92,7 +83,6 @@ bool WorldRenderer::Initialise() {
       !particleProgram_.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) {
     return false;
   }
-  glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVertexArray_);
 
   glGenTextures(1, &shadowTexture_);
@@ -122,12 +112,9 @@ bool WorldRenderer::Initialise() {
   glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glGenBuffers(1, &particleBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  // The per-particle attributes point into the frame's stream buffer at each draw.
   for (GLuint i = 0; i < 3; ++i) {
     glEnableVertexAttribArray(1 + i);
-    glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
-                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
     glVertexAttribDivisor(1 + i, 1);
   }
   glBindVertexArray(0);
@@ -136,9 +123,7 @@ bool WorldRenderer::Initialise() {
 }
 
 WorldRenderer::~WorldRenderer() {
-  glDeleteBuffers(1, &instanceBuffer_);
   glDeleteBuffers(1, &particleCorners_);
-  glDeleteBuffers(1, &particleBuffer_);
   glDeleteVertexArrays(1, &emptyVertexArray_);
   glDeleteVertexArrays(1, &particleVertexArray_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
@@ -156,7 +141,7 @@ void WorldRenderer::Draw(RenderFrame& frame, RenderStats& stats) {
   const glm::mat4 viewProjection =
       ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera);
   const glm::mat4 lightViewProjection =
-      ShadowViewProjection(frame.camera, frame.light.direction, kShadowMapSize);
+      ShadowViewProjection(frame.camera, aspect, frame.light.direction, kShadowMapSize);
 
   shadowsDrawn_ = false;
   if (frame.light.castShadows && frame.light.shadowStrength > 0.0f) {
@@ -180,12 +165,16 @@ void WorldRenderer::UploadInstances(const RenderFrame& frame) {
   for (const MeshInstance& m : frame.meshes) {
     const float* model = glm::value_ptr(m.model);
     staging_.insert(staging_.end(), model, model + 16);
-    staging_.insert(staging_.end(), {m.color.x, m.color.y, m.color.z, m.color.w});
-    staging_.insert(staging_.end(), {m.emission.x, m.emission.y, m.emission.z, m.smoothness});
+    const glm::vec3 linear = glm::vec3(m.color) * glm::vec3(m.color);
+    // A smoother surface has a tighter and brighter highlight.
+    const float power = std::exp2(m.smoothness * 9.0f + 2.0f);
+    const float highlight = m.smoothness * m.smoothness * 0.8f;
+    staging_.insert(staging_.end(), {linear.x, linear.y, linear.z, m.color.w});
+    staging_.insert(staging_.end(), {m.emission.x, m.emission.y, m.emission.z, power});
     staging_.insert(staging_.end(),
-                    {m.receiveShadows ? 1.0f : 0.0f, m.unlit ? 1.0f : 0.0f, 0.0f, 0.0f});
+                    {m.receiveShadows ? 1.0f : 0.0f, m.unlit ? 1.0f : 0.0f, highlight, 0.0f});
   }
-  Upload(instanceBuffer_, instanceCapacity_, staging_);
+  instanceBuffer_ = instances_.Upload(staging_.data(), staging_.size() * sizeof(float));
 }
 
 // Points the per-instance attributes of the bound mesh at the instances from `first` on.
@@ -209,15 +198,26 @@ void WorldRenderer::DrawShadows(const RenderFrame& frame, const glm::mat4& light
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);  // thin and open shapes must still cast
+  // Closed shapes cast with their back faces: a face turned to the sun then lies a whole
+  // thickness in front of what the map holds, so it never shades itself, and setup skips
+  // half the triangles. An open plane has no back to cast with.
+  glFrontFace(GL_CCW);
+  glCullFace(GL_FRONT);
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
+  // A little slope-scaled offset keeps steep back faces off the receivers they touch;
+  // the receivers' own lookups do the rest (see the mesh shader).
+  glPolygonOffset(0.5f, 1.0f);
   shadowProgram_.Use();
   SetMat4(shadowProgram_, "uLightViewProjection", lightViewProjection);
   for (const MeshBatch& batch : batches_) {
     if (batch.casters == 0) continue;
-    const GpuMesh& mesh = meshes_.Get(batch.key);
+    if (batch.key.shape == MeshShape::Plane) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
+    const GpuMesh& mesh = meshes_.Get(ShadowCasterKey(batch.key));
     glBindVertexArray(mesh.vertexArray);
     BindInstances(batch.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -262,14 +262,16 @@ void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
   glFrontFace(GL_CW);  // the mirrored projection turns outward faces clockwise
   meshProgram_.Use();
   SetMat4(meshProgram_, "uViewProjection", viewProjection);
-  SetMat4(meshProgram_, "uLightViewProjection", lightViewProjection);
+  // Clip space (-1 to 1) to the map's texture coordinates and depth (0 to 1).
+  const glm::mat4 toMap = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  SetMat4(meshProgram_, "uShadowMatrix", toMap * lightViewProjection);
   SetVec3(meshProgram_, "uCameraPosition", frame.camera.position);
   SetVec3(meshProgram_, "uLightDirection", glm::normalize(light.direction));
   SetVec3(meshProgram_, "uLightColor", Linear(light.color) * light.intensity);
   SetVec3(meshProgram_, "uAmbientSky", Linear(light.ambientSky));
   SetVec3(meshProgram_, "uAmbientGround", Linear(light.ambientGround));
   glUniform1f(meshProgram_.Uniform("uShadowStrength"), shadowsDrawn_ ? light.shadowStrength : 0.0f);
-  glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(kShadowMapSize));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glUniform1i(meshProgram_.Uniform("uShadowMap"), 0);
@@ -317,7 +319,8 @@ void WorldRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vie
       if (pass == 0) ++blended;
     }
   }
-  Upload(particleBuffer_, particleCapacity_, staging_);
+  const GLuint particleBuffer =
+      particleStream_.Upload(staging_.data(), staging_.size() * sizeof(float));
   const int total = static_cast<int>(frame.particles.size());
 
   glEnable(GL_DEPTH_TEST);
@@ -330,7 +333,7 @@ void WorldRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vie
   SetVec3(particleProgram_, "uCameraRight", rotation * glm::vec3(1, 0, 0));
   SetVec3(particleProgram_, "uCameraUp", rotation * glm::vec3(0, 1, 0));
   glBindVertexArray(particleVertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
   const auto draw = [&](int first, int count) {
     if (count == 0) return;
     for (GLuint i = 0; i < 3; ++i) {

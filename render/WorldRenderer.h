@@ -8,6 +8,7 @@
 #include "render/RenderFrame.h"
 #include "render/RenderStats.h"
 #include "render/ShaderProgram.h"
+#include "render/StreamBuffer.h"
 
 namespace ml {
 
@@ -51,12 +52,11 @@ class WorldRenderer {
   MeshCache meshes_;
   std::vector<MeshBatch> batches_;
   std::vector<float> staging_;
-  GLuint instanceBuffer_ = 0;
-  GLsizeiptr instanceCapacity_ = 0;
+  StreamBuffer instances_, particleStream_;
+  GLuint instanceBuffer_ = 0;  // this frame's, from `instances_`
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   GLuint emptyVertexArray_ = 0;
-  GLuint particleVertexArray_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
-  GLsizeiptr particleCapacity_ = 0;
+  GLuint particleVertexArray_ = 0, particleCorners_ = 0;
   bool shadowsDrawn_ = false;
 };
 

@@ -1,12 +1,17 @@
 // render_bench: runs a scene in a real window (Xvfb + Mesa in CI) with vsync off and
 // prints the renderer's figures: median frame time, draw calls, time to first frame.
-//   render_bench [--scene RenderDemo] [--frames 300] [--screenshot FILE --at-frame N]
+//   render_bench [--scene RenderDemo] [--frames 300] [--screenshot FILE --at-frame N] [--split]
+// --split also prints where the frame goes: the game's step before drawing, the
+// renderer's GL calls, the rasteriser (a glFinish after them) and the present.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/ContentLibrary.h"
 #include "engine/audio/AudioTypes.h"
@@ -20,6 +25,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "render/Gl.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -36,6 +42,76 @@ struct BenchOptions {
   int frames = 300;
   std::string screenshot;
   int atFrame = -1;
+  bool split = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Frames that build caches and warm up before the figures count.
+constexpr int kWarmUp = 30;
+
+// Moments of one frame, taken by two probes that sit before and after the renderer's
+// render stage.
+struct FrameMarks {
+  Clock::time_point start, beforeRender, afterCalls, afterRaster;
+  double cpuBeforeRender = 0.0, cpuAfterCalls = 0.0;  // the main thread's own time, ms
+};
+
+// Time the calling thread has run: unlike the wall clock, it leaves out waiting and what
+// other processes on a shared machine take.
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+class RenderProbe final : public ml::System {
+ public:
+  RenderProbe(FrameMarks& marks, bool after, bool finish)
+      : marks_(marks), after_(after), finish_(finish) {}
+  void OnRender() override {
+    if (!after_) {
+      marks_.beforeRender = Clock::now();
+      marks_.cpuBeforeRender = ThreadMilliseconds();
+      return;
+    }
+    marks_.afterCalls = Clock::now();
+    marks_.cpuAfterCalls = ThreadMilliseconds();
+    if (finish_) glFinish();
+    marks_.afterRaster = Clock::now();
+  }
+
+ private:
+  FrameMarks& marks_;
+  bool after_, finish_;
+};
+
+// The median of each part of the frame, in milliseconds.
+class SplitTimes {
+ public:
+  explicit SplitTimes(size_t frames) {
+    for (auto& part : parts_) part.reserve(frames);
+  }
+  void Add(const FrameMarks& m, Clock::time_point end) {
+    const Clock::time_point at[] = {m.start, m.beforeRender, m.afterCalls, m.afterRaster, end};
+    for (size_t i = 0; i + 1 < parts_.size(); ++i) {
+      parts_[i].push_back(std::chrono::duration<double, std::milli>(at[i + 1] - at[i]).count());
+    }
+    parts_.back().push_back(m.cpuAfterCalls - m.cpuBeforeRender);
+  }
+  void Print(size_t skip) {
+    const char* names[] = {"step before drawing", "renderer's GL calls", "rasteriser (glFinish)",
+                           "present", "GL calls' own CPU"};
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      std::vector<double>& v = parts_[i];
+      if (v.size() <= skip) return;
+      std::sort(v.begin() + static_cast<long>(skip), v.end());
+      std::printf("  %-22s %.2f ms\n", names[i], v[skip + (v.size() - skip) / 2]);
+    }
+  }
+
+ private:
+  std::array<std::vector<double>, 5> parts_;
 };
 
 bool Parse(int argc, char** argv, BenchOptions& options) {
@@ -50,6 +126,8 @@ bool Parse(int argc, char** argv, BenchOptions& options) {
       options.screenshot = argv[++i];
     } else if (arg == "--at-frame" && hasValue) {
       options.atFrame = std::atoi(argv[++i]);
+    } else if (arg == "--split") {
+      options.split = true;
     } else {
       std::fprintf(stderr, "render_bench: unknown argument %s\n", arg.c_str());
       return false;
@@ -65,7 +143,11 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, bench)) return 2;
   std::unique_ptr<ml::ContentLibrary> content;
   ml::AppHooks hooks;
+  FrameMarks marks;
+  SplitTimes split(static_cast<size_t>(std::max(bench.frames, 1)));
+  bool probing = false;
   hooks.start = [&] {
+    ml::SceneManager::Get().AddSystem(std::make_unique<RenderProbe>(marks, false, false));
     ml::RegisterInputTypes();
     ml::RegisterUiTypes();
     ml::RegisterCameraTypes();
@@ -86,6 +168,14 @@ int main(int argc, char** argv) {
     }
     return true;
   };
+  // The platform installs the renderer after start; the second probe goes after it.
+  hooks.beforeFrame = [&] {
+    if (!probing) {
+      ml::SceneManager::Get().AddSystem(std::make_unique<RenderProbe>(marks, true, bench.split));
+      probing = true;
+    }
+    marks.start = Clock::now();
+  };
   ml::RunOptions run;
   run.frames = bench.frames;
   run.vsync = false;
@@ -97,6 +187,7 @@ int main(int argc, char** argv) {
   ml::RenderStats last;
   platform.SetFrameObserver([&](long long frame) {
     if (frame == 1) firstFrame = SecondsSinceStart();
+    if (bench.split) split.Add(marks, Clock::now());
     last = platform.renderer()->stats();
     maxDrawCalls = std::max(maxDrawCalls, last.drawCalls);
   });
@@ -106,12 +197,17 @@ int main(int argc, char** argv) {
   if (code != 0) return code;
   const ml::FrameTimes& times = platform.frameTimes();
   std::printf("scene %s, %zu frames at 540x960\n", bench.scene.c_str(), times.count());
-  std::printf("frame time median: %.2f ms (after 30 warm-up frames)\n", times.Median(30) * 1000.0);
+  std::printf("frame time median: %.2f ms (after %d warm-up frames)\n",
+              times.Median(kWarmUp) * 1000.0, kWarmUp);
   std::printf("draw calls: %d (most in one frame: %d)\n", last.drawCalls, maxDrawCalls);
   std::printf(
       "mesh instances: %d in %d batches, %d triangles; particles: %d; ui quads: %d; meshes: %d\n",
       last.meshInstances, last.meshBatches, last.triangles, last.particles, last.uiQuads,
       last.meshesBuilt);
   std::printf("time to first frame: %.0f ms after process start\n", firstFrame * 1000.0);
+  if (bench.split) {
+    std::printf("medians of the parts of a frame (with a glFinish between them):\n");
+    split.Print(kWarmUp);
+  }
   return 0;
 }

@@ -81,22 +81,62 @@ TEST_F(SceneCollectorTest, TakesActiveRenderersWithTheirPlacementAndLook) {
 }
 
 TEST_F(SceneCollectorTest, LeavesOutWhatNeitherTheCameraNorTheSunSees) {
-  // The default camera stands at z = -6 looking along +z; its shadow area lies ahead.
-  AddRenderer("Ahead", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 10});
+  // The default camera stands at (0, 3, -6) looking along +z and sees the ground from
+  // about z = -1 on; its shadow area lies ahead. The sun shines low along +z.
+  MeshRenderer& ahead = AddRenderer("Ahead", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 10});
   AddRenderer("FarBehind", PrimitiveKind::Box, {1, 1, 1}, {0, 0, -80});
-  MeshRenderer& shade = AddRenderer("BehindInTheSun", PrimitiveKind::Box, {1, 1, 1}, {0, 0, -8});
+  // Behind the camera, high enough for its shadow to reach the ground in view.
+  MeshRenderer& shade = AddRenderer("BehindInTheSun", PrimitiveKind::Box, {1, 1, 1}, {0, 4, -8});
+  // Behind the camera too, but so low that its shadow ends under the camera.
+  AddRenderer("ShadowUnderTheCamera", PrimitiveKind::Box, {1, 1, 1}, {0, 0.5f, -10});
   for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
   RenderFrame frame;
-  frame.light.direction = glm::normalize(glm::vec3(0, -1, 1));
+  frame.light.direction = glm::normalize(glm::vec3(0, -0.5f, 1));
   collector_.CollectMeshes(frame);
   ASSERT_EQ(frame.meshes.size(), 2u);
   EXPECT_TRUE(frame.meshes[0].visible);
-  EXPECT_FALSE(frame.meshes[1].visible);  // out of view, but its shadow may fall in it
+  EXPECT_FALSE(frame.meshes[1].visible);  // out of view, but its shadow falls in it
   EXPECT_TRUE(frame.meshes[1].castShadows);
+  EXPECT_EQ(frame.meshes[1].model[3].y, 4.0f);
   shade.castShadows = false;
   frame.Clear();
   collector_.CollectMeshes(frame);
   EXPECT_EQ(frame.meshes.size(), 1u);
+  // With nothing in view to take shadows, no caster out of view is kept.
+  shade.castShadows = true;
+  ahead.receiveShadows = false;
+  frame.Clear();
+  collector_.CollectMeshes(frame);
+  EXPECT_EQ(frame.meshes.size(), 1u);
+}
+
+TEST_F(SceneCollectorTest, LeavesOutWhatLiesWhollyInTheFog) {
+  AddRenderer("Near", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 30});
+  AddRenderer("PastTheFog", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 120});
+  AddRenderer("ReachingIntoIt", PrimitiveKind::Box, {1, 1, 40}, {0, 0, 120});
+  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  RenderFrame frame;
+  frame.light.castShadows = false;
+  frame.environment.fog = true;
+  frame.environment.fogEnd = 100.0f;
+  collector_.CollectMeshes(frame);
+  ASSERT_EQ(frame.meshes.size(), 2u);
+  EXPECT_EQ(frame.meshes[1].model[2].z, 40.0f);  // the long one: its near end is in the fog
+  frame.Clear();
+  frame.environment.fog = false;
+  collector_.CollectMeshes(frame);
+  EXPECT_EQ(frame.meshes.size(), 3u);
+}
+
+TEST(LowestPoint, IsTheBottomOfTheTurnedAndScaledMesh) {
+  const MeshKey unit;
+  EXPECT_NEAR(LowestPoint(unit, glm::translate(glm::mat4(1.0f), glm::vec3(0, 2, 0))), 1.5f, 1e-5f);
+  // A unit cube turned 45 degrees about x reaches half its diagonal down.
+  const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(1, 0, 0));
+  EXPECT_NEAR(LowestPoint(unit, turned), -std::sqrt(0.5f), 1e-5f);
+  // A capsule's key holds its height for a diameter of 1.
+  MeshKey capsule{MeshShape::Capsule, 16, {1.0f, 3.0f, 1.0f}};
+  EXPECT_NEAR(LowestPoint(capsule, glm::scale(glm::mat4(1.0f), glm::vec3(0.5f))), -0.75f, 1e-5f);
 }
 
 TEST(PlaceShape, KeepsRoundPartsRoundAndSharesSimilarMeshes) {

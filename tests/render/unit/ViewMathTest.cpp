@@ -119,5 +119,63 @@ TEST(ViewMath, FrustumKeepsWhatTouchesTheViewOnly) {
   }
 }
 
+TEST(ViewMath, ShadowAreaFitsTheGroundInViewAndHoldsStill) {
+  // A runner's camera: above and behind, looking down the track.
+  CameraView camera;
+  camera.position = {0.0f, 3.7f, -5.6f};
+  camera.rotation = glm::quat(glm::radians(glm::vec3(23.0f, 0.0f, 0.0f)));
+  const float aspect = 540.0f / 960.0f;
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.5f, -0.7f, 0.5f));
+  const glm::mat4 light = ShadowViewProjection(camera, aspect, sun, 1024);
+  const glm::mat4 view = ViewProjection(camera);
+  const auto inMap = [&](const glm::vec3& p) {
+    const glm::vec4 q = light * glm::vec4(p, 1.0f);
+    return std::abs(q.x) <= 1.0f && std::abs(q.y) <= 1.0f && std::abs(q.z) <= 1.0f;
+  };
+  // Ground and what stands on it, wherever the camera sees it up to the shadow distance.
+  int seen = 0;
+  for (float z = -3.0f; z <= 24.0f; z += 1.5f) {
+    for (float x = -12.0f; x <= 12.0f; x += 1.5f) {
+      for (float y : {0.0f, 2.0f}) {
+        const glm::vec3 screen = WorldToScreen(view, {x, y, z}, kScreen);
+        const bool visible = screen.z < 1.0f && screen.x >= 0.0f && screen.x <= kScreen.x &&
+                             screen.y >= 0.0f && screen.y <= kScreen.y;
+        if (!visible) continue;
+        ++seen;
+        EXPECT_TRUE(inMap({x, y, z})) << x << "," << y << "," << z;
+      }
+    }
+  }
+  EXPECT_GT(seen, 50);
+  // The map is not spent behind the camera or far down the track.
+  EXPECT_FALSE(inMap({0.0f, 0.0f, -12.0f}));
+  EXPECT_FALSE(inMap({0.0f, 0.0f, 60.0f}));
+  // Gliding a little moves the map by whole texels (it holds still under the camera), in
+  // both directions of the map.
+  CameraView moved = camera;
+  moved.position += glm::vec3(0.0013f, 0.0f, 0.0931f);
+  const glm::mat4 after = ShadowViewProjection(moved, aspect, sun, 1024);
+  const glm::vec4 a = light * glm::vec4(0, 0, 0, 1), b = after * glm::vec4(0, 0, 0, 1);
+  for (int axis = 0; axis < 2; ++axis) {
+    const float texel = 2.0f / 1024.0f;
+    const float shift = (b[axis] - a[axis]) / texel;
+    EXPECT_NEAR(shift, std::round(shift), 1e-2f) << axis;
+  }
+}
+
+TEST(ViewMath, ASweptSphereIsSeenWhereAnyPartOfItsPathIs) {
+  CameraView camera;
+  camera.position = glm::vec3(0.0f);
+  const Frustum view(ProjectionMatrix(camera, 0.5625f) * ViewMatrix(camera));
+  // From behind the camera into the view, and past it on one side.
+  EXPECT_TRUE(view.IntersectsSwept({0, 0, -10}, {0, 0, 10}, 0.5f));
+  EXPECT_TRUE(view.IntersectsSwept({-30, 0, 10}, {30, 0, 10}, 0.5f));
+  // Wholly behind, or wholly beside the view.
+  EXPECT_FALSE(view.IntersectsSwept({0, 0, -10}, {0, 0, -2}, 0.5f));
+  EXPECT_FALSE(view.IntersectsSwept({30, 0, 10}, {40, -5, 20}, 0.5f));
+  // Standing still it is the plain sphere test.
+  EXPECT_EQ(view.IntersectsSwept({0, 0, 10}, {0, 0, 10}, 0.5f), view.Intersects({0, 0, 10}, 0.5f));
+}
+
 }  // namespace
 }  // namespace ml
