@@ -135,14 +135,20 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, C
   return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
-  CopyContext ctx;
-  std::vector<std::pair<const Component*, Component*>> pairs;
-  SceneObject& copy = CopyTree(original, parent, ctx, pairs);
+void Scene::CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
+                       const CopyContext& ctx) {
+  // After the whole copy exists, so references into it can be remapped.
   for (auto [from, to] : pairs) {
     const TypeInfo* type = TypeRegistry::Instance().TypeOf(*from);
     type->Copy(ToErased<Object>(to), ToErased<Object>(const_cast<Component*>(from)), ctx);
   }
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+  CopyContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject& copy = CopyTree(original, parent, ctx, pairs);
+  CopyFields(pairs, ctx);
   if (!parent || parent->ready_) Activate(copy);
   return copy;
 }
@@ -154,10 +160,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, const glm::vec3& po
   SceneObject& copy = CopyTree(original, parent, ctx, pairs);
   copy.transform().SetPosition(position);
   copy.transform().SetRotation(rotation);
-  for (auto [from, to] : pairs) {
-    const TypeInfo* type = TypeRegistry::Instance().TypeOf(*from);
-    type->Copy(ToErased<Object>(to), ToErased<Object>(const_cast<Component*>(from)), ctx);
-  }
+  CopyFields(pairs, ctx);
   if (!parent || parent->ready_) Activate(copy);
   return copy;
 }

@@ -79,6 +79,8 @@ class Scene {
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void Compact();
+  static void CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
+                         const class CopyContext& ctx);
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
                         std::vector<std::pair<const Component*, Component*>>& pairs);
 
