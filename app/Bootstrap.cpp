@@ -38,7 +38,9 @@ ml::ServicesConfig ServicesFor(const Options& options, const std::string& platfo
 Bootstrap::Bootstrap(Options options, const char* argv0)
     : options_(std::move(options)), argv0_(argv0) {}
 
-Bootstrap::~Bootstrap() { ml::SceneManager::Get().Shutdown(); }
+Bootstrap::~Bootstrap() {
+  ml::SceneManager::Get().Shutdown();
+}
 
 void Bootstrap::InstallEngine(const std::string& platformName) {
   ml::RegisterEngineTypes();
@@ -48,7 +50,8 @@ void Bootstrap::InstallEngine(const std::string& platformName) {
   ml::SceneManager::Get().AddSystem(std::make_unique<DeveloperKeys>());
   if (options_.level) {
     // As if the saved level were N: the game reads it like any saved value.
-    ml::SceneManager::Get().GetSystem<ml::Services>()->preferences().SetInt("LevelN", *options_.level);
+    ml::SceneManager::Get().GetSystem<ml::Services>()->preferences().SetInt("LevelN",
+                                                                            *options_.level);
   }
 }
 

@@ -26,8 +26,10 @@ ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string&
   e.frame = j["frame"].get<long long>();
   const std::string type = j.value("type", "");
   static const std::pair<const char*, ScriptEvent::Type> kTypes[] = {
-      {"down", ScriptEvent::Type::Down},      {"move", ScriptEvent::Type::Move},
-      {"up", ScriptEvent::Type::Up},          {"key_down", ScriptEvent::Type::KeyDown},
+      {"down", ScriptEvent::Type::Down},
+      {"move", ScriptEvent::Type::Move},
+      {"up", ScriptEvent::Type::Up},
+      {"key_down", ScriptEvent::Type::KeyDown},
       {"key_up", ScriptEvent::Type::KeyUp}};
   bool known = false;
   for (const auto& [name, value] : kTypes) {
@@ -99,11 +101,21 @@ void InputScript::Feed(long long nextFrame) {
     const float px = e.x * screen.x;
     const float py = e.y * screen.y;
     switch (e.type) {
-      case ScriptEvent::Type::Down: touch->PointerDown(e.finger, px, py); break;
-      case ScriptEvent::Type::Move: touch->PointerMove(e.finger, px, py); break;
-      case ScriptEvent::Type::Up: touch->PointerUp(e.finger, px, py); break;
-      case ScriptEvent::Type::KeyDown: touch->KeyDown(e.key); break;
-      case ScriptEvent::Type::KeyUp: touch->KeyUp(e.key); break;
+      case ScriptEvent::Type::Down:
+        touch->PointerDown(e.finger, px, py);
+        break;
+      case ScriptEvent::Type::Move:
+        touch->PointerMove(e.finger, px, py);
+        break;
+      case ScriptEvent::Type::Up:
+        touch->PointerUp(e.finger, px, py);
+        break;
+      case ScriptEvent::Type::KeyDown:
+        touch->KeyDown(e.key);
+        break;
+      case ScriptEvent::Type::KeyUp:
+        touch->KeyUp(e.key);
+        break;
     }
   }
 }

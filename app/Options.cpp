@@ -42,7 +42,8 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { return !(o.scene = v).empty(); }},
       {"--seed", "N", "seed of the random source (default 1)",
        [](Options& o, std::string_view v) {
-         return ParseNumber<unsigned long long>(v, o.seed, 0, std::numeric_limits<unsigned long long>::max());
+         return ParseNumber<unsigned long long>(v, o.seed, 0,
+                                                std::numeric_limits<unsigned long long>::max());
        }},
       {"--prefs", "FILE", "the preferences file (default: in the user's data folder)",
        [](Options& o, std::string_view v) { return !(o.prefs = v).empty(); }},
@@ -118,7 +119,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        result.error = "morphlane: " + std::string(flag->name) + " needs a value (" + flag->value + ")";
+        result.error =
+            "morphlane: " + std::string(flag->name) + " needs a value (" + flag->value + ")";
         return result;
       }
     } else if (hasInline) {

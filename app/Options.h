@@ -8,19 +8,19 @@ namespace app {
 struct Options {
   bool headless = false;
   bool autoplay = false;
-  std::string script;       // recorded input to replay
-  std::string trace;        // JSON Lines file, or "-" for standard output
+  std::string script;  // recorded input to replay
+  std::string trace;   // JSON Lines file, or "-" for standard output
   std::string scene = "Game";
   unsigned long long seed = 1;
-  std::string prefs;        // the preferences file; empty: the user's data folder
-  std::optional<int> level; // start at this zero-based level
+  std::string prefs;         // the preferences file; empty: the user's data folder
+  std::optional<int> level;  // start at this zero-based level
   int frames = -1;
   bool editor = false;
   bool android = false;
   bool socialFail = false;
   std::string screenshot;
   int atFrame = -1;
-  std::string content;      // the content folder; empty: found next to the executable
+  std::string content;  // the content folder; empty: found next to the executable
   bool help = false;
 };
 

@@ -7,10 +7,10 @@
 namespace ml {
 
 struct RunOptions {
-  int frames = -1;               // stop after this many frames; -1 runs until closed
-  std::string screenshotPath;    // write a PNG of frame `screenshotFrame`, then stop
+  int frames = -1;             // stop after this many frames; -1 runs until closed
+  std::string screenshotPath;  // write a PNG of frame `screenshotFrame`, then stop
   int screenshotFrame = -1;
-  int width = 540;               // window size in points (portrait)
+  int width = 540;  // window size in points (portrait)
   int height = 960;
   bool vsync = true;
 };

@@ -40,7 +40,8 @@ void DemoDirector::DropCrate() {
   ml::Random& random = ml::SceneManager::Get().random();
   const glm::vec3 at = transform().position() +
                        glm::vec3(random.Range(-1.5f, 1.5f), 4.0f, random.Range(-1.5f, 1.5f));
-  ml::SceneObject& copy = ml::Instantiate(*crate, at, ml::EulerToQuat({0, random.Range(0.0f, 90.0f), 0}));
+  ml::SceneObject& copy =
+      ml::Instantiate(*crate, at, ml::EulerToQuat({0, random.Range(0.0f, 90.0f), 0}));
   crates_.emplace_back(copy);
   if (++dropped_ % cratesPerBlast == 0) Blast();
 }
@@ -55,8 +56,8 @@ void DemoDirector::Blast() {
       ++pushed;
     }
   }
-  ml::SceneManager::Get().trace().Emit("demo_blast",
-                                       {{"bodies", pushed}, {"inRadius", static_cast<int>(hits.size())}});
+  ml::SceneManager::Get().trace().Emit(
+      "demo_blast", {{"bodies", pushed}, {"inRadius", static_cast<int>(hits.size())}});
   // Old crates make room: each goes four seconds after its blast.
   for (const ml::Ref<ml::SceneObject>& o : crates_) {
     if (o) ml::SceneManager::Get().activeScene().Destroy(*o, 4.0f);
@@ -69,6 +70,8 @@ void DemoDirector::Wave() {
   ml::SceneManager::Get().trace().Emit("demo_wave");
 }
 
-void DemoDirector::Waved() { ml::SceneManager::Get().trace().Emit("demo_anim_event", {{"name", "Waved"}}); }
+void DemoDirector::Waved() {
+  ml::SceneManager::Get().trace().Emit("demo_anim_event", {{"name", "Waved"}});
+}
 
 }  // namespace demo

@@ -13,8 +13,8 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 
 const std::initializer_list<std::string_view> kObjectKeys = {
-    "name", "tag", "active", "position", "rotation", "scale", "components", "children",
-    "template", "comment"};
+    "name",  "tag",        "active",   "position", "rotation",
+    "scale", "components", "children", "template", "comment"};
 
 bool IsObjectKey(const std::string& key) {
   return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
@@ -74,7 +74,8 @@ ContentLibrary::~ContentLibrary() {
 void ContentLibrary::Install() {
   SceneManager& manager = SceneManager::Get();
   manager.SetAssetLoader(this);
-  manager.SetSceneBuilder([this](Scene& scene, const std::string& name) { BuildScene(scene, name); });
+  manager.SetSceneBuilder(
+      [this](Scene& scene, const std::string& name) { BuildScene(scene, name); });
 }
 
 std::filesystem::path ContentLibrary::Resolve(const std::string& path) const {
@@ -113,7 +114,8 @@ Json ContentLibrary::Expand(const Json& node, const std::string& file, const std
   if (depth > kMaxTemplateDepth) throw ContentError(file, jsonPath, "templates nest too deep");
   Json merged = node;
   if (node.contains("template")) {
-    if (!node["template"].is_string()) throw ContentError(file, jsonPath + "/template", "expected a path");
+    if (!node["template"].is_string())
+      throw ContentError(file, jsonPath + "/template", "expected a path");
     const std::string path = node["template"].get<std::string>();
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
       throw ContentError(file, jsonPath + "/template", path + " includes itself");
@@ -127,7 +129,8 @@ Json ContentLibrary::Expand(const Json& node, const std::string& file, const std
     Json& children = merged["children"];
     if (!children.is_array()) throw ContentError(file, jsonPath + "/children", "expected an array");
     for (size_t i = 0; i < children.size(); ++i) {
-      children[i] = Expand(children[i], file, jsonPath + "/children/" + std::to_string(i), depth + 1);
+      children[i] =
+          Expand(children[i], file, jsonPath + "/children/" + std::to_string(i), depth + 1);
     }
   }
   return merged;
@@ -240,10 +243,11 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
   std::unique_ptr<Asset> asset;
   try {
     if (json.contains("type")) {
-      const TypeInfo* type =
-          json["type"].is_string() ? TypeRegistry::Instance().Find(json["type"].get<std::string>())
-                                   : nullptr;
-      if (!type || !type->create) throw ContentError(path, "/type", "unknown asset type " + json["type"].dump());
+      const TypeInfo* type = json["type"].is_string()
+                                 ? TypeRegistry::Instance().Find(json["type"].get<std::string>())
+                                 : nullptr;
+      if (!type || !type->create)
+        throw ContentError(path, "/type", "unknown asset type " + json["type"].dump());
       std::unique_ptr<Object> made = type->create();
       asset.reset(dynamic_cast<Asset*>(made.get()));
       if (!asset) throw ContentError(path, "/type", type->name + " is not an asset type");

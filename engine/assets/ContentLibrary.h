@@ -40,10 +40,8 @@ class ContentLibrary final : public AssetLoader {
   std::string ReadText(const std::string& path) const;
 
  private:
-  Json Expand(const Json& node, const std::string& file, const std::string& jsonPath,
-              int depth);
-  SceneObject& BuildObject(const Json& node, Scene& scene, SceneObject* parent,
-                           LoadContext& ctx);
+  Json Expand(const Json& node, const std::string& file, const std::string& jsonPath, int depth);
+  SceneObject& BuildObject(const Json& node, Scene& scene, SceneObject* parent, LoadContext& ctx);
   std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
 
   std::filesystem::path root_;

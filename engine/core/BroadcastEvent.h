@@ -30,7 +30,8 @@ class BroadcastEvent {
       call();
     }
     if (dead) {
-      std::erase_if(listeners_, [](const Listener& l) { return l.tied && !Object::Resolve(l.owner); });
+      std::erase_if(listeners_,
+                    [](const Listener& l) { return l.tied && !Object::Resolve(l.owner); });
     }
   }
   size_t listenerCount() const { return listeners_.size(); }

@@ -5,9 +5,13 @@
 
 namespace ml {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
-bool Component::IsBeingDestroyed() const { return destroyed_ || owner_->IsBeingDestroyed(); }
+bool Component::IsBeingDestroyed() const {
+  return destroyed_ || owner_->IsBeingDestroyed();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -49,9 +49,13 @@ SlotTable& Table() {
 
 Object::Object() : handle_(Table().Acquire(this)) {}
 
-Object::~Object() { Table().Release(handle_); }
+Object::~Object() {
+  Table().Release(handle_);
+}
 
-void Object::Invalidate() { Table().Release(handle_); }
+void Object::Invalidate() {
+  Table().Release(handle_);
+}
 
 Object* Object::Resolve(ObjectHandle handle) {
   const SlotTable& table = Table();

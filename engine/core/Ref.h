@@ -15,8 +15,7 @@ class Ref {
   Ref(T* object) : handle_(object ? object->Handle() : ObjectHandle{}) {}
   Ref(T& object) : handle_(object.Handle()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   T* Get() const { return static_cast<T*>(Object::Resolve(handle_)); }
   explicit operator bool() const { return Get() != nullptr; }

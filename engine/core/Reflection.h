@@ -26,10 +26,14 @@ template <class E>
 struct EnumNames;
 
 template <class T>
-concept Reflected = requires(T& t) { T::Reflect; };
+concept Reflected = requires(T& t) {
+  T::Reflect;
+};
 
 template <class T>
-concept Enumerated = std::is_enum_v<T> && requires { EnumNames<T>::names; };
+concept Enumerated = std::is_enum_v<T> && requires {
+  EnumNames<T>::names;
+};
 
 template <class T>
 const FieldType& FieldTypeOf() {
@@ -171,7 +175,7 @@ struct FieldTraits<Ref<T>> {
 };
 
 template <class T>
-  requires std::derived_from<T, Asset>
+requires std::derived_from<T, Asset>
 struct FieldTraits<AssetRef<T>> : PlainFieldTraits<AssetRef<T>> {
   static std::string Kind() { return "asset"; }
   static void Load(const Json& v, AssetRef<T>& f, LoadContext& ctx) {
@@ -213,8 +217,7 @@ struct FieldTraits<std::vector<E>> {
 
 // Plain records (such as a named sound) are JSON objects of their registered fields.
 template <Reflected R>
-  requires(!std::derived_from<R, Object>)
-struct FieldTraits<R> {
+requires(!std::derived_from<R, Object>) struct FieldTraits<R> {
   static const TypeInfo& Info() {
     const TypeInfo* info = TypeRegistry::Instance().Find<R>();
     if (!info) throw std::logic_error("record type used before it was registered");

@@ -39,7 +39,9 @@ void Lifecycle::DeactivateTree(SceneObject& object) {
 
 Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+}
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
   auto object = std::make_unique<SceneObject>(*this);

@@ -99,8 +99,14 @@ void SceneManager::Shutdown() {
   quitRequested_ = false;
 }
 
-void Log(std::string_view line) { SceneManager::Get().WriteLog("", line); }
-void LogWarning(std::string_view line) { SceneManager::Get().WriteLog("warning: ", line); }
-void LogError(std::string_view line) { SceneManager::Get().WriteLog("error: ", line); }
+void Log(std::string_view line) {
+  SceneManager::Get().WriteLog("", line);
+}
+void LogWarning(std::string_view line) {
+  SceneManager::Get().WriteLog("warning: ", line);
+}
+void LogError(std::string_view line) {
+  SceneManager::Get().WriteLog("error: ", line);
+}
 
 }  // namespace ml

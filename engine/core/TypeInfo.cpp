@@ -74,7 +74,8 @@ void TypeInfo::Copy(void* dst, const void* src, const CopyContext& ctx) const {
 
 Json TypeInfo::Dump(const void* instance) const {
   Json out = Json::object();
-  for (const FieldInfo& f : fields) out[f.name] = f.type->dump(f.address(const_cast<void*>(instance)));
+  for (const FieldInfo& f : fields)
+    out[f.name] = f.type->dump(f.address(const_cast<void*>(instance)));
   return out;
 }
 
@@ -110,8 +111,8 @@ const TypeInfo* TypeRegistry::TypeOf(const Object& object) const {
 }
 
 void FieldTraits<int>::Load(const Json& v, int& f, LoadContext& ctx) {
-  bool ok = v.is_number_integer() || (v.is_number_float() && std::floor(v.get<double>()) ==
-                                                                 v.get<double>());
+  bool ok = v.is_number_integer() ||
+            (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>());
   double d = ok ? v.get<double>() : 0.0;
   ok = ok && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
   if (!ok) ctx.Fail("expected a 32-bit whole number, found " + v.dump());
@@ -127,6 +128,8 @@ void FieldTraits<float>::Load(const Json& v, float& f, LoadContext& ctx) {
   f = v.get<float>();
 }
 
-Json FieldTraits<float>::Dump(float f) { return std::isnan(f) ? Json("NaN") : Json(f); }
+Json FieldTraits<float>::Dump(float f) {
+  return std::isnan(f) ? Json("NaN") : Json(f);
+}
 
 }  // namespace ml

@@ -81,7 +81,8 @@ void GameClass::ShakeCamera(float time, float amplitude, float frequency) {
   // One shared action: a later shake is cut off when an earlier one's reset fires.
   static const std::function<void()> resetAmplitude = [] {
     Player* current = player.Get();
-    if (ml::CameraNoise* n = current ? current->vcamNoise.Get() : nullptr) n->SetAmplitudeGain(0.0f);
+    if (ml::CameraNoise* n = current ? current->vcamNoise.Get() : nullptr)
+      n->SetAmplitudeGain(0.0f);
   };
   ml::Tween::DelayedCall(time, resetAmplitude);
 }
@@ -92,14 +93,21 @@ void GameClass::Haptic(HapticType type) {
   if (!services) return;
   ml::HapticPattern pattern;
   switch (type) {
-    case HapticType::Light: pattern = ml::HapticPattern::LightImpact; break;
+    case HapticType::Light:
+      pattern = ml::HapticPattern::LightImpact;
+      break;
     case HapticType::Strong:
       pattern = services->platform().isAndroid ? ml::HapticPattern::MediumImpact
                                                : ml::HapticPattern::HeavyImpact;
       break;
-    case HapticType::Win: pattern = ml::HapticPattern::Success; break;
-    case HapticType::Lose: pattern = ml::HapticPattern::Failure; break;
-    default: return;
+    case HapticType::Win:
+      pattern = ml::HapticPattern::Success;
+      break;
+    case HapticType::Lose:
+      pattern = ml::HapticPattern::Failure;
+      break;
+    default:
+      return;
   }
   services->haptics().Play(pattern);
 }

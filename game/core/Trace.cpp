@@ -34,9 +34,13 @@ std::string Trace::Line(const std::vector<TraceValue>& objArr) {
   return s;
 }
 
-void Trace::Log(const std::vector<TraceValue>& objArr) { ml::Log(Line(objArr)); }
+void Trace::Log(const std::vector<TraceValue>& objArr) {
+  ml::Log(Line(objArr));
+}
 
-void Trace::GetS(const std::vector<TraceValue>& collection) { WriteArray(collection, " "); }
+void Trace::GetS(const std::vector<TraceValue>& collection) {
+  WriteArray(collection, " ");
+}
 
 void Trace::WriteArray(const std::vector<TraceValue>& collection, const std::string& separator) {
   for (size_t i = 0; i < collection.size(); ++i) {

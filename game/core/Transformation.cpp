@@ -7,23 +7,40 @@ namespace {
 
 glm::vec3 Read(int field, const ml::Transform& t) {
   switch (field) {
-    case 0: return t.localPosition();
-    case 1: return t.position();
-    case 2: return t.eulerAngles();
-    case 3: return t.localEulerAngles();
-    case 4: return t.localScale();
-    default: return glm::vec3(0.0f);
+    case 0:
+      return t.localPosition();
+    case 1:
+      return t.position();
+    case 2:
+      return t.eulerAngles();
+    case 3:
+      return t.localEulerAngles();
+    case 4:
+      return t.localScale();
+    default:
+      return glm::vec3(0.0f);
   }
 }
 
 void Write(int field, ml::Transform& t, const glm::vec3& v) {
   switch (field) {
-    case 0: t.SetLocalPosition(v); break;
-    case 1: t.SetPosition(v); break;
-    case 2: t.SetEulerAngles(v); break;
-    case 3: t.SetLocalEulerAngles(v); break;
-    case 4: t.SetLocalScale(v); break;
-    default: break;
+    case 0:
+      t.SetLocalPosition(v);
+      break;
+    case 1:
+      t.SetPosition(v);
+      break;
+    case 2:
+      t.SetEulerAngles(v);
+      break;
+    case 3:
+      t.SetLocalEulerAngles(v);
+      break;
+    case 4:
+      t.SetLocalScale(v);
+      break;
+    default:
+      break;
   }
 }
 

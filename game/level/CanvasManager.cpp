@@ -37,9 +37,13 @@ void CanvasManager::SetPanel(const ml::Ref<ml::SceneObject>& panel, const char* 
   ml::SceneManager::Get().trace().Emit("panel", {{"name", name}, {"shown", shown}});
 }
 
-void CanvasManager::OnFirstFrame() { SetPanel(menuPanel, "menu", true); }
+void CanvasManager::OnFirstFrame() {
+  SetPanel(menuPanel, "menu", true);
+}
 
-void CanvasManager::Victory() { SetPanel(gamePanel, "game", false); }
+void CanvasManager::Victory() {
+  SetPanel(gamePanel, "game", false);
+}
 
 void CanvasManager::Finished() {
   ml::Tween::DelayedCall(sceneObject(), 1.0f, [self = ml::Ref<CanvasManager>(this)] {
@@ -55,11 +59,17 @@ void CanvasManager::GameOver() {
   });
 }
 
-void CanvasManager::SetGamePanel(bool show) { SetPanel(gamePanel, "game", show); }
+void CanvasManager::SetGamePanel(bool show) {
+  SetPanel(gamePanel, "game", show);
+}
 
-void CanvasManager::HideMenu() { SetPanel(menuPanel, "menu", false); }
+void CanvasManager::HideMenu() {
+  SetPanel(menuPanel, "menu", false);
+}
 
-void CanvasManager::ShowControlHint() { SetPanel(controlHint, "controlHint", true); }
+void CanvasManager::ShowControlHint() {
+  SetPanel(controlHint, "controlHint", true);
+}
 
 void CanvasManager::ShowLevelNumber() {
   if (ml::UiText* text = levelText.Get()) text->SetText(LevelCaption(levelN));
@@ -79,6 +89,8 @@ void CanvasManager::Transition(bool starting) {
   });
 }
 
-void CanvasManager::ShowHint(bool status) { SetPanel(hint, "hint", status); }
+void CanvasManager::ShowHint(bool status) {
+  SetPanel(hint, "hint", status);
+}
 
 }  // namespace game

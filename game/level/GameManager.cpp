@@ -10,7 +10,9 @@
 namespace game {
 namespace {
 
-ml::Services* GetServices() { return ml::SceneManager::Get().GetSystem<ml::Services>(); }
+ml::Services* GetServices() {
+  return ml::SceneManager::Get().GetSystem<ml::Services>();
+}
 
 void ReportProgression(ml::ProgressionStatus status) {
   if (ml::Services* services = GetServices()) {
@@ -129,7 +131,8 @@ int GameManager::GetLocation(const std::string& locName) const {
 }
 
 void GameManager::ChangeLocation() {
-  const int count = locationsSettings ? static_cast<int>(locationsSettings->locationsList.size()) : 0;
+  const int count =
+      locationsSettings ? static_cast<int>(locationsSettings->locationsList.size()) : 0;
   locationN = locationN + 1 == count ? 0 : locationN + 1;
 }
 

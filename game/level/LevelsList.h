@@ -30,7 +30,8 @@ struct LocationsWithLevels {
   std::vector<ml::AssetRef<ml::Template>> levels;
 
   static void Reflect(ml::TypeBuilder<LocationsWithLevels>& t) {
-    t.Field("location", &LocationsWithLevels::location).Field("levels", &LocationsWithLevels::levels);
+    t.Field("location", &LocationsWithLevels::location)
+        .Field("levels", &LocationsWithLevels::levels);
   }
 
  private:

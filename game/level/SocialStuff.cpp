@@ -25,7 +25,11 @@ void SocialStuff::OnCreate() {
   // lives; the overlay callback touches no component state, so it keeps pausing the
   // game in every later scene too.
   ml::Ref<SocialStuff> self(this);
-  sdk->Initialize([self] { if (self) self->InitCallback(); }, &SocialStuff::PauseForOverlay);
+  sdk->Initialize(
+      [self] {
+        if (self) self->InitCallback();
+      },
+      &SocialStuff::PauseForOverlay);
 }
 
 void SocialStuff::InitCallback() {
@@ -37,7 +41,9 @@ void SocialStuff::InitCallback() {
   }
 }
 
-void SocialStuff::OnHideGame(bool isGameShown) { PauseForOverlay(isGameShown); }
+void SocialStuff::OnHideGame(bool isGameShown) {
+  PauseForOverlay(isGameShown);
+}
 
 void SocialStuff::PauseForOverlay(bool isGameShown) {
   ml::SceneManager::Get().time().timeScale = isGameShown ? 1.0f : 0.0f;

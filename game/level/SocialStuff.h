@@ -12,7 +12,8 @@ class SocialStuff : public GameClass {
   void OnHideGame(bool isGameShown);
 
   static void Reflect(ml::TypeBuilder<SocialStuff>& t) {
-    t.Method("InitCallback", &SocialStuff::InitCallback).Method("OnHideGame", &SocialStuff::OnHideGame);
+    t.Method("InitCallback", &SocialStuff::InitCallback)
+        .Method("OnHideGame", &SocialStuff::OnHideGame);
   }
 
  protected:

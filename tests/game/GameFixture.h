@@ -58,7 +58,8 @@ class GameFixture : public ::testing::Test {
   // Services are process-wide: to change the platform, start them again.
   void RestartServices() {
     ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+    ml::SceneManager::Get().SetLogSink(
+        [this](std::string_view line) { logLines.emplace_back(line); });
     InstallSystems();
     scene = &ml::SceneManager::Get().CreateEmptyScene("Test");
   }

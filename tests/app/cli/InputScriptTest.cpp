@@ -26,11 +26,14 @@ TEST(InputScript, BadLinesNameTheFileTheLineAndTheField) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"{\"frame\": 1, \"type\": \"down\", \"x\": 2, \"y\": 0}", "in.jsonl: line 1/x: expected a fraction"},
+      {"{\"frame\": 1, \"type\": \"down\", \"x\": 2, \"y\": 0}",
+       "in.jsonl: line 1/x: expected a fraction"},
       {"\n{\"type\": \"up\", \"x\": 0, \"y\": 0}", "in.jsonl: line 2/frame"},
       {"{\"frame\": 1, \"type\": \"wiggle\"}", "line 1/type: expected down, move, up"},
-      {"{\"frame\": 1, \"type\": \"key_down\", \"key\": \"Hyper\"}", "line 1/key: unknown key \"Hyper\""},
-      {"{\"frame\": 4, \"type\": \"key_up\", \"key\": \"Space\"}\n{\"frame\": 2, \"type\": \"key_up\", \"key\": \"Space\"}",
+      {"{\"frame\": 1, \"type\": \"key_down\", \"key\": \"Hyper\"}",
+       "line 1/key: unknown key \"Hyper\""},
+      {"{\"frame\": 4, \"type\": \"key_up\", \"key\": \"Space\"}\n{\"frame\": 2, \"type\": "
+       "\"key_up\", \"key\": \"Space\"}",
        "line 2/frame: frames must not go backwards"},
       {"{frame: 1}", "line 1: not valid JSON"},
   };

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class LevelLoopRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ml-loop-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("ml-loop-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -69,14 +70,26 @@ TEST_F(LevelLoopRun, WinsSavesReloadsAndStartsTheNextLevel) {
   const auto lines = Lines(Run("first.jsonl", 900));
   // The milestones, in order; other events may come between them.
   const std::vector<std::function<bool(const nlohmann::json&)>> milestones = {
-      [](const auto& j) { return j["event"] == "level_start" && j["levelN"] == 0 && j["caption"] == "LEVEL 1"; },
-      [](const auto& j) { return j["event"] == "analytics" && j["status"] == "start" && j["name"] == "Level0"; },
-      [](const auto& j) { return j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0"; },
-      [](const auto& j) { return j["event"] == "panel" && j["name"] == "victory" && j["shown"] == true; },
+      [](const auto& j) {
+        return j["event"] == "level_start" && j["levelN"] == 0 && j["caption"] == "LEVEL 1";
+      },
+      [](const auto& j) {
+        return j["event"] == "analytics" && j["status"] == "start" && j["name"] == "Level0";
+      },
+      [](const auto& j) {
+        return j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0";
+      },
+      [](const auto& j) {
+        return j["event"] == "panel" && j["name"] == "victory" && j["shown"] == true;
+      },
       [](const auto& j) { return j["event"] == "prefs_saved" && j["LevelN"] == 1; },
       [](const auto& j) { return j["event"] == "reload"; },
-      [](const auto& j) { return j["event"] == "level_start" && j["levelN"] == 1 && j["caption"] == "LEVEL 2"; },
-      [](const auto& j) { return j["event"] == "analytics" && j["status"] == "start" && j["name"] == "Level1"; },
+      [](const auto& j) {
+        return j["event"] == "level_start" && j["levelN"] == 1 && j["caption"] == "LEVEL 2";
+      },
+      [](const auto& j) {
+        return j["event"] == "analytics" && j["status"] == "start" && j["name"] == "Level1";
+      },
       [](const auto& j) { return j["event"] == "end" && j["frames"] == 900; },
   };
   size_t next = 0;
@@ -98,8 +111,8 @@ TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
   for (const auto& j : lines) events.insert(j["event"].get<std::string>());
   // contacts: physics and touch steering; blast: bodies and overlap; wave: the bot
   // tapping a UI button; anim event: a clip event; camera: priorities; sound; haptic.
-  for (const char* e : {"demo_contact", "demo_blast", "demo_wave", "demo_anim_event",
-                        "demo_camera", "sound", "haptic"}) {
+  for (const char* e : {"demo_contact", "demo_blast", "demo_wave", "demo_anim_event", "demo_camera",
+                        "sound", "haptic"}) {
     EXPECT_TRUE(events.count(e)) << e;
   }
 }
@@ -113,7 +126,8 @@ TEST_F(LevelLoopRun, TheBotRunsTheGamesFirstLevelThroughGatesBeatsTheBossAndGoes
   for (const auto& j : lines) {
     gates += j["event"] == "gate" && !won;
     won = won || (j["event"] == "duel_end" && j["winner"] == "player");
-    completed = completed || (j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0");
+    completed = completed ||
+                (j["event"] == "analytics" && j["status"] == "complete" && j["name"] == "Level0");
     next = next || (j["event"] == "level_start" && j["levelN"] == 1);
   }
   EXPECT_EQ(gates, 3) << "one gate of each of the first level's three pairs";
@@ -126,7 +140,8 @@ TEST_F(LevelLoopRun, TheSocialOverlayPausesTheGameUntilItCloses) {
   std::ofstream(dir / "keys.jsonl") << R"({"frame": 30, "type": "key_down", "key": "O"}
 {"frame": 31, "type": "key_up", "key": "O"}
 {"frame": 90, "type": "key_down", "key": "O"})";
-  const auto lines = Lines(Run("overlay.jsonl", 120, "LoopDemo", false, (dir / "keys.jsonl").string()));
+  const auto lines =
+      Lines(Run("overlay.jsonl", 120, "LoopDemo", false, (dir / "keys.jsonl").string()));
   double shownAt = -1;
   double hiddenAt = -1;
   for (const auto& j : lines) {

@@ -60,9 +60,9 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
 
 TEST(Options, HelpListsEveryFlag) {
   const std::string usage = app::UsageText();
-  for (const char* flag : {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed",
-                           "--prefs", "--level", "--frames", "--editor", "--android",
-                           "--screenshot", "--at-frame", "--help"}) {
+  for (const char* flag :
+       {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed", "--prefs",
+        "--level", "--frames", "--editor", "--android", "--screenshot", "--at-frame", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }

@@ -18,8 +18,9 @@ class Content : public ::testing::Test {
     ml::SceneManager::Get().SetQuietLog(true);
     probes::RegisterProbes();
     probes::Journal().clear();
-    root = fs::temp_directory_path() / ("ml-content-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("ml-content-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "templates");
@@ -81,7 +82,8 @@ TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
   Write("scenes/Main.json", R"({"objects": [{"name": "A",
     "components": [{"type": "UsesSettings", "settings": "settings.json"}]}]})");
   ml::SceneManager::Get().LoadSceneNow("Main");
-  auto* first = ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
+  auto* first =
+      ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
   probes::Settings* settings = first->settings.Get();
   ASSERT_NE(settings, nullptr);
   EXPECT_FLOAT_EQ(settings->playerSpeed, 5.0f) << "left out: the default";
@@ -93,7 +95,8 @@ TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
 
   ml::SceneManager::Get().ReloadActiveScene();
   ml::SceneManager::Get().Step(1.0f / 60.0f);
-  auto* second = ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
+  auto* second =
+      ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
   EXPECT_NE(first, second) << "the scene's objects are new";
   EXPECT_EQ(second->settings.Get(), settings) << "the asset is the same object";
   EXPECT_EQ(second->settings->lives, 99);
@@ -125,7 +128,8 @@ struct BadCase {
 class BadContent : public Content, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadContent, NamesTheFileThePathAndTheReason) {
-  Write("templates/self.json", R"({"name": "Self", "children": [{"template": "templates/self.json"}]})");
+  Write("templates/self.json",
+        R"({"name": "Self", "children": [{"template": "templates/self.json"}]})");
   Write("scenes/Bad.json", GetParam().sceneText);
   const std::string error = LoadError("Bad");
   EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
@@ -141,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/lable: Probe has no field \"lable\""},
         BadCase{"wrongKind", R"({"objects": [{"components": [{"type": "Probe", "count": "3"}]}]})",
                 "/objects/0/components/0/count: expected a 32-bit whole number"},
-        BadCase{"badRef", R"({"objects": [{"components": [{"type": "Probe", "partner": "Ghost"}]}]})",
+        BadCase{"badRef",
+                R"({"objects": [{"components": [{"type": "Probe", "partner": "Ghost"}]}]})",
                 "/objects/0/components/0/partner: no object at path \"Ghost\""},
         BadCase{"missingTemplate", R"({"objects": [{"template": "templates/none.json"}]})",
                 "templates/none.json: /: cannot read the file"},

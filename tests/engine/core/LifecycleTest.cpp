@@ -39,8 +39,8 @@ TEST_F(Lifecycle, CreationAndActivationRunDepthFirstDuringActivate) {
   EXPECT_TRUE(Journal().empty()) << "nothing runs before the hierarchy is ready";
 
   scene->Activate(root);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Create", "a.Activate", "b.Create",
-                                                 "b.Activate", "c.Create", "c.Activate"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Create", "a.Activate", "b.Create", "b.Activate",
+                                                 "c.Create", "c.Activate"}));
 }
 
 TEST_F(Lifecycle, FirstFrameRunsBeforeFramesAndOnlyOnce) {
@@ -157,8 +157,8 @@ TEST_F(Lifecycle, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
   EXPECT_EQ(cl->target.Get(), &copyRight->transform());
   EXPECT_EQ(cr->partner.Get(), &outside) << "references leaving the copy stay";
   EXPECT_EQ(cl->words, l.words);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"l.Create", "l.Activate", "r.Create",
-                                                 "r.Activate"}))
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"l.Create", "l.Activate", "r.Create", "r.Activate"}))
       << "the copy runs its steps inside the call";
 }
 

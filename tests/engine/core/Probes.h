@@ -105,4 +105,3 @@ inline void RegisterProbes() {
 }
 
 }  // namespace probes
-

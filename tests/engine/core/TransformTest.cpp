@@ -13,8 +13,8 @@ namespace {
 }
 
 TEST(Euler, RoundTripsIntoZeroTo360) {
-  const std::vector<glm::vec3> cases = {
-      {0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {350, 5, 0}, {45, 180, 90}, {0, 0, 359}};
+  const std::vector<glm::vec3> cases = {{0, 0, 0},   {10, 20, 30},  {0, 270, 0},
+                                        {350, 5, 0}, {45, 180, 90}, {0, 0, 359}};
   for (const glm::vec3& e : cases) {
     EXPECT_TRUE(Near(ml::QuatToEuler(ml::EulerToQuat(e)), e)) << e.x << " " << e.y << " " << e.z;
   }
@@ -54,7 +54,8 @@ TEST_F(Hierarchy, WorldPositionComposesParentPose) {
   EXPECT_TRUE(Near(child->transform().position(), {12, 0, 0}));
   child->transform().SetPosition({10, 4, 0});
   EXPECT_TRUE(Near(child->transform().localPosition(), {0, 2, 0}));
-  EXPECT_TRUE(Near(child->transform().InverseTransformPoint(child->transform().position()), {0, 0, 0}));
+  EXPECT_TRUE(
+      Near(child->transform().InverseTransformPoint(child->transform().position()), {0, 0, 0}));
 }
 
 TEST_F(Hierarchy, ReparentKeepsWorldOrLocalAsAsked) {

@@ -119,7 +119,6 @@ class DuelTest : public gametest::GameFixture {
     return n;
   }
 
-
   std::unique_ptr<ml::ContentLibrary> library;
   game::GameSettings settings;
   game::MorphingSettings morphing;

@@ -38,9 +38,15 @@ class LevelLoop : public gametest::GameFixture {
     return *ml::SceneManager::Get().activeScene().Find("GameManager")->GetComponent<GameManager>();
   }
   std::string Caption() {
-    return ml::SceneManager::Get().activeScene().Find("Canvas/Caption")->GetComponent<ml::UiText>()->text;
+    return ml::SceneManager::Get()
+        .activeScene()
+        .Find("Canvas/Caption")
+        ->GetComponent<ml::UiText>()
+        ->text;
   }
-  std::string TemplateName(GameManager& m) { return m.levelTemplate ? m.levelTemplate->name() : ""; }
+  std::string TemplateName(GameManager& m) {
+    return m.levelTemplate ? m.levelTemplate->name() : "";
+  }
 
   std::unique_ptr<ml::ContentLibrary> content;
 };
@@ -55,8 +61,10 @@ TEST_F(LevelLoop, LevelNumbersRunThroughTheGroupsInOrder) {
     int next;
   };
   // "Nowhere" names no location, so it counts as location 0.
-  const std::vector<Case> cases = {{0, "level0", 0, 1, 0}, {1, "level1", 1, 1, 0},
-                                   {2, "level2", 2, 1, 0}, {3, "level3", 0, 0, -1},
+  const std::vector<Case> cases = {{0, "level0", 0, 1, 0},
+                                   {1, "level1", 1, 1, 0},
+                                   {2, "level2", 2, 1, 0},
+                                   {3, "level3", 0, 0, -1},
                                    {4, "level4", 1, 0, -1}};
   for (const Case& c : cases) {
     GameClass::levelN = c.levelN;

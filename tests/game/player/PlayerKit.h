@@ -91,7 +91,6 @@ class PlayerTest : public gametest::GameFixture {
     for (float t = 0.0f; t < seconds - 1e-4f; t += 1.0f / 60.0f) Step();
   }
 
-
   ml::TouchService* touch = nullptr;
   ml::Animator* animator = nullptr;
   std::unique_ptr<game::GameSettings> gameSettings;
