@@ -81,6 +81,10 @@ void Autoplay::BeforeFrame() {
     }
     case Plan::Idle:
       if (--cooldown_ > 0) return;
+      if (const LobbyBot::Move move = lobby_.Next(); move.inLobby) {
+        if (move.tap) StartTap(*move.tap);
+        return;
+      }
       // Buttons now and then; mostly the finger plays (steering, taps).
       if (random_.Value() < 0.4f && TryTapButton()) return;
       // Mostly quick taps (they start runs and throw punches), now and then a steer.

@@ -70,7 +70,7 @@ bool Bootstrap::Start(const std::string& platformName) {
       return false;
     }
   }
-  if (options_.autoplay) bot_.emplace(options_.seed);
+  if (options_.autoplay) bot_.emplace(options_.seed, options_.picks);
   InstallEngine(platformName);
   content_ = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot(options_.content, argv0_));
   content_->Install();

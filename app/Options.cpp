@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -21,6 +22,22 @@ bool ParseNumber(std::string_view text, T& out, T min, T max) {
   return true;
 }
 
+// One to three different names, separated by commas.
+bool ParsePicks(std::string_view text, std::vector<std::string>& out) {
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string name(text.substr(start, comma - start));
+    if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) return false;
+    names.push_back(name);
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  if (names.size() > 3) return false;
+  out = std::move(names);
+  return true;
+}
+
 struct Flag {
   const char* name;
   const char* value;  // the value's name in the usage text, or null for a switch
@@ -34,6 +51,8 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view) { return o.headless = true; }},
       {"--autoplay", nullptr, "a bot plays through the touch screen",
        [](Options& o, std::string_view) { return o.autoplay = true; }},
+      {"--picks", "A,B,C", "the body parameters the bot picks in the lobby, in order",
+       [](Options& o, std::string_view v) { return ParsePicks(v, o.picks); }},
       {"--script", "FILE", "replay recorded input from FILE",
        [](Options& o, std::string_view v) { return !(o.script = v).empty(); }},
       {"--trace", "FILE|-", "write what happens as JSON Lines (- for standard output)",
@@ -140,6 +159,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     result.error = "morphlane: --at-frame goes with --screenshot FILE";
   } else if (o.headless && !o.screenshot.empty()) {
     result.error = "morphlane: --screenshot needs a window; drop --headless";
+  } else if (!o.picks.empty() && !o.autoplay) {
+    result.error = "morphlane: --picks goes with --autoplay";
   } else if (o.autoplay && !o.script.empty()) {
     result.error = "morphlane: choose one of --autoplay and --script";
   }

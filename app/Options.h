@@ -2,14 +2,16 @@
 // The morphlane command line.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
 struct Options {
   bool headless = false;
   bool autoplay = false;
-  std::string script;  // recorded input to replay
-  std::string trace;   // JSON Lines file, or "-" for standard output
+  std::vector<std::string> picks;  // the bot's lobby picks, in order
+  std::string script;              // recorded input to replay
+  std::string trace;               // JSON Lines file, or "-" for standard output
   std::string scene = "Game";
   unsigned long long seed = 1;
   std::string prefs;         // the preferences file; empty: the user's data folder

@@ -15,6 +15,12 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
+  if (const std::string bad = app::LobbyBot::CheckPicks(
+          options.picks, ml::FindContentRoot(options.content, argc > 0 ? argv[0] : nullptr));
+      !bad.empty()) {
+    std::fprintf(stderr, "%s\n", bad.c_str());
+    return 2;
+  }
   app::Bootstrap bootstrap(options, argc > 0 ? argv[0] : nullptr);
   ml::AppHooks hooks;
 #if defined(ML_HAS_WEB)

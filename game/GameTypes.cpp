@@ -4,6 +4,7 @@
 #include "game/core/CoreTypes.h"
 #include "game/core/SettingsView.h"
 #include "game/level/LevelTypes.h"
+#include "game/lobby/LobbyTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/track/GateTypes.h"
 #include "game/track/TrackHelperTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   RegisterGateTypes();
   RegisterSettingsTypes();
   RegisterTrackHelperTypes();
+  RegisterLobbyTypes();
 }
 
 }  // namespace game

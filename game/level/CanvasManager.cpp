@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "game/lobby/Lobby.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void CanvasManager::Reflect(ml::TypeBuilder<CanvasManager>& t) {
       .Field("controlHint", &CanvasManager::controlHint)
       .Field("levelText", &CanvasManager::levelText)
       .Field("transitionPanel", &CanvasManager::transitionPanel)
+      .Field("lobby", &CanvasManager::lobby)
       .Method("Victory", &CanvasManager::Victory)
       .Method("Finished", &CanvasManager::Finished)
       .Method("GameOver", &CanvasManager::GameOver)

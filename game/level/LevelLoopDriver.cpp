@@ -8,10 +8,6 @@
 
 namespace game {
 
-void LevelLoopDriver::OnFirstFrame() {
-  if (startRun && player) player->WaitForStart();
-}
-
 bool LevelLoopDriver::Finished() const {
   if (std::isnan(completeAtZ)) return ml::SceneManager::Get().time().sceneTime >= completeAfter;
   return player && player->transform().position().z >= completeAtZ;

@@ -1,9 +1,8 @@
 #pragma once
-// A stand-in for the parts of the level loop a scene does not have yet: it can hand the
-// runner its first touch at once (as the lobby's play button would); where there is no
-// boss it completes the level a few seconds after the scene starts or once the runner
-// crosses a line; and, if asked, it goes on to the next level once the victory panel is
-// up. It lets the level loop be played and watched end to end.
+// Drives the level loop where a scene has no track to play: it completes the level a
+// few seconds after the scene starts or once the runner crosses a line, and, if asked,
+// goes on to the next level once the victory panel is up. It lets the level loop be
+// played and watched end to end.
 #include "game/core/GameClass.h"
 
 namespace game {
@@ -14,21 +13,18 @@ class LevelLoopDriver : public GameClass {
   float completeAfter = 3.0f;  // seconds of scene time before LevelCompleted
   // When set, the level completes once the runner's z passes it instead.
   float completeAtZ = GameClass::NaN;
-  bool startRun = false;  // the runner waits for the first touch from the first frame
-  bool autoNext = true;   // NextLevel as soon as the victory panel shows
+  bool autoNext = true;  // NextLevel as soon as the victory panel shows
   ml::Ref<ml::SceneObject> victoryPanel;
 
   static void Reflect(ml::TypeBuilder<LevelLoopDriver>& t) {
     t.Field("completes", &LevelLoopDriver::completes)
         .Field("completeAfter", &LevelLoopDriver::completeAfter)
         .Field("completeAtZ", &LevelLoopDriver::completeAtZ)
-        .Field("startRun", &LevelLoopDriver::startRun)
         .Field("autoNext", &LevelLoopDriver::autoNext)
         .Field("victoryPanel", &LevelLoopDriver::victoryPanel);
   }
 
  protected:
-  void OnFirstFrame() override;
   void OnFrame() override;
 
  private:

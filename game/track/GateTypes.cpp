@@ -2,7 +2,6 @@
 
 #include "game/track/Booster.h"
 #include "game/track/Gate.h"
-#include "game/track/GatePreset.h"
 #include "game/track/Modifier.h"
 #include "game/track/ModifierParameters.h"
 #include "game/track/NegativeGate.h"
@@ -20,7 +19,6 @@ void RegisterGateTypes() {
   ml::Register<Gate>("Gate");
   ml::Register<Booster>("Booster");
   ml::Register<Obstacle>("Obstacle");
-  ml::Register<GatePreset>("GatePreset");
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/track/GateRandom.h"
 #include "game/track/Mover.h"
 #include "game/track/NegativeGate.h"
+#include "game/track/Obstacle.h"
 
 namespace game {
 
@@ -138,13 +139,23 @@ void Modifier::SetGate(const std::string& param, float val, bool positive) {
       image->SetNativeSize();
     }
   }
+  TraceSetup();
+}
+
+void Modifier::TraceSetup() const {
   ml::EventTrace& trace = ml::SceneManager::Get().trace();
-  if (trace.active()) {
-    trace.Emit("gate_setup", {{"gate", sceneObject().name()},
-                              {"param", paramName},
-                              {"value", value},
-                              {"green", isGreen}});
-  }
+  if (!trace.active()) return;
+  // A partner is set up by the first gate of its pair, which was the one handed over.
+  const Modifier* first = isAlternative && otherGate ? otherGate.Get() : this;
+  const Obstacle* owner = first->handedTo.Get();
+  trace.Emit(
+      "gate_setup",
+      {{"gate", sceneObject().name()},
+       {"param", paramName},
+       {"value", value},
+       {"green", isGreen},
+       {"z", std::round(static_cast<double>(transform().position().z) * 1e3) / 1e3},
+       {"obstacle", owner ? ml::TraceFields(owner->sceneObject().name()) : ml::TraceFields()}});
 }
 
 void Modifier::Action(const ml::ControllerHit&) {

@@ -16,6 +16,8 @@
 
 namespace game {
 
+class Obstacle;
+
 class Modifier : public GameClass, public IAction {
  public:
   float hideTime = 0.5f;  // seconds to sink 4 units once touched
@@ -31,6 +33,8 @@ class Modifier : public GameClass, public IAction {
   ml::Ref<Modifier> otherGate;
   bool isAlternative = false;
   bool isNegative = false;
+  // The obstacle the lobby handed this gate to (the trace names it); none until then.
+  ml::Ref<Obstacle> handedTo;
 
   // Sets up this gate and its partner: `mainVal` is this pair's share of an obstacle's
   // main value, or NaN for a pair of a secondary parameter, whose value is drawn up to
@@ -57,6 +61,7 @@ class Modifier : public GameClass, public IAction {
   void SetSingle(const std::string& param, float val, float alt, bool mainGate);
   void StopMover();
   void TraceTouch() const;
+  void TraceSetup() const;
 };
 
 }  // namespace game

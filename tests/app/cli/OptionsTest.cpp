@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/Options.h"
@@ -50,6 +51,11 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
       {{"--screenshot", "a.png"}, "--screenshot needs --at-frame"},
       {{"--at-frame", "3"}, "--at-frame goes with --screenshot"},
       {{"--autoplay", "--script", "in.jsonl"}, "choose one of --autoplay and --script"},
+      {{"--autoplay", "--picks", "Legs,,Neck"}, "bad value for --picks: \"Legs,,Neck\""},
+      {{"--autoplay", "--picks", "Legs,Neck,Legs"}, "bad value for --picks"},
+      {{"--autoplay", "--picks", "A,B,C,D"}, "bad value for --picks"},
+      {{"--autoplay", "--picks", ","}, "bad value for --picks"},
+      {{"--picks", "Legs"}, "--picks goes with --autoplay"},
   };
   for (const Case& c : cases) {
     const auto r = Parse(c.args);
@@ -58,11 +64,18 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
   }
 }
 
+TEST(Options, PicksAreTheBotsNamesInOrder) {
+  const auto r = Parse({"--autoplay", "--picks", "Neck,Legs,Thin"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.picks, (std::vector<std::string>{"Neck", "Legs", "Thin"}));
+  EXPECT_EQ(Parse({"--autoplay", "--picks=Body"}).options.picks, std::vector<std::string>{"Body"});
+}
+
 TEST(Options, HelpListsEveryFlag) {
   const std::string usage = app::UsageText();
-  for (const char* flag :
-       {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed", "--prefs",
-        "--level", "--frames", "--editor", "--android", "--screenshot", "--at-frame", "--help"}) {
+  for (const char* flag : {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed",
+                           "--prefs", "--level", "--frames", "--editor", "--android",
+                           "--screenshot", "--at-frame", "--picks", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }

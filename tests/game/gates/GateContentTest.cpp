@@ -2,7 +2,6 @@
 #include "GateKit.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
-#include "game/track/GatePreset.h"
 
 namespace {
 
@@ -65,22 +64,6 @@ TEST_F(ShippedGates, TheNegativePairMarksBothGates) {
   left->SetModifier("A", 0.42f, 0.4f);
   EXPECT_TRUE(RedShown(*left) && RedShown(*right));
   EXPECT_EQ(left->valueText->text, "-40");
-}
-
-TEST_F(ShippedGates, APresetSetsThePairUpAtItsFirstFrame) {
-  ml::SceneObject& holder = scene->CreateObject("Holder");
-  auto& preset = holder.AddComponent<game::GatePreset>();
-  preset.paramName = "B";
-  preset.mainVal = 0.3f;
-  scene->Activate(holder);
-  ml::SceneObject& pair =
-      ml::Instantiate(library->Load<ml::Template>("templates/track/gatePair.json"), &holder);
-  Modifier* left = pair.Find("Left")->GetComponent<Modifier>();
-  EXPECT_TRUE(left->paramName.empty());
-  Step();
-  EXPECT_EQ(left->paramName, "B");
-  EXPECT_EQ(left->otherGate->paramName, "B");
-  EXPECT_TRUE(left->isGreen || left->otherGate->isGreen);
 }
 
 }  // namespace
