@@ -21,6 +21,8 @@ std::vector<uint32_t> BakedCodepoints() {
                      0x266Au, 0x26A0u, 0x2713u, 0x2714u, 0x2716u, 0x2717u, 0x279Cu, 0xFFFDu}) {
     list.push_back(c);
   }
+  // The obstacle icons: trampoline, mud, moat, brick wall.
+  for (uint32_t c : {0x21D1u, 0x2237u, 0x224Bu, 0x25A6u}) list.push_back(c);
   std::sort(list.begin(), list.end());
   return list;
 }
