@@ -5,6 +5,8 @@
 //
 //   node run.mjs --site build-web [--scene RenderDemo] [--tap 0.5,0.915] [--expect sound]
 //                [--click yes|no] [--out shot.png] [--chromium /usr/bin/chromium]
+// --tap and --expect may list several steps separated by ";": each tap must bring its
+// event (a tap that brings nothing, e.g. while the game is still turning, is repeated).
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -166,23 +168,38 @@ try {
   check('the canvas fills the portrait screen', box.width === 360 && box.height === 640,
         `${box.width}x${box.height}`);
 
-  const [tx, ty] = options.tap.split(',').map(Number);
-  const point = { x: box.x + box.width * tx, y: box.y + box.height * ty };
-  const reacted = async (name, act) => {
+  const points = options.tap.split(';').map((pair) => {
+    const [tx, ty] = pair.split(',').map(Number);
+    return { x: box.x + box.width * tx, y: box.y + box.height * ty };
+  });
+  const expects = options.expect.split(';');
+  const reacted = async (name, expect, act, attempts = 1) => {
     await page.waitForTimeout(300);  // a few frames, so the trace's frame count moves on
-    const before = lastFrame();
-    await act();
-    try {
-      const event = await waitForEvent((e) => e.frame > before && e.event === options.expect,
-                                       `"${options.expect}" event`, 10000);
-      check(name, true, JSON.stringify(event));
-    } catch (error) {
-      check(name, false, error.message);
+    let error;
+    for (let attempt = 0; attempt < attempts; ++attempt) {
+      const before = lastFrame();
+      await act();
+      try {
+        const event = await waitForEvent((e) => e.frame > before && e.event === expect,
+                                         `"${expect}" event`, attempts > 1 ? 1500 : 10000);
+        check(name, true, JSON.stringify(event));
+        return;
+      } catch (caught) {
+        error = caught;
+      }
     }
+    check(name, false, error.message);
   };
-  await reacted('a tap makes the game react', () => page.touchscreen.tap(point.x, point.y));
+  for (let i = 0; i < points.length; ++i) {
+    const point = points[i];
+    const expect = expects[Math.min(i, expects.length - 1)];
+    await reacted(`tap ${i + 1} makes the game react with "${expect}"`, expect,
+                  () => page.touchscreen.tap(point.x, point.y), points.length > 1 ? 6 : 1);
+  }
   if (options.click === 'yes') {
-    await reacted('a mouse click makes the game react', () => page.mouse.click(point.x, point.y));
+    const point = points[points.length - 1];
+    await reacted('a mouse click makes the game react', expects[expects.length - 1],
+                  () => page.mouse.click(point.x, point.y));
   }
   await page.waitForTimeout(300);
 
