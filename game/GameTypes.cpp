@@ -6,6 +6,7 @@
 #include "game/level/LevelTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/track/GateTypes.h"
+#include "game/track/ObstacleTypes.h"
 #include "game/track/TrackHelperTypes.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   RegisterGateTypes();
   RegisterSettingsTypes();
   RegisterTrackHelperTypes();
+  RegisterObstacleTypes();
 }
 
 }  // namespace game
