@@ -7,6 +7,7 @@
 #include "game/lobby/LobbyTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/track/GateTypes.h"
+#include "game/track/ObstacleTypes.h"
 #include "game/track/TrackHelperTypes.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterSettingsTypes();
   RegisterTrackHelperTypes();
   RegisterLobbyTypes();
+  RegisterObstacleTypes();
 }
 
 }  // namespace game

@@ -1,11 +1,23 @@
 #pragma once
-// An enemy on the track. So far only what the runner's contact handler needs: the
-// punch it delivers a moment after the runner touches the enemy's collider.
+// An enemy on the track with a power number. When the play button is pressed it fixes
+// its power from the gates before it: a small enemy's is 100 plus the sum of their
+// values, a big one's (tagged "EnemyBig") 100 plus the most they can give. It shows
+// green while the runner's number beats its power. Run into, it is knocked away as a
+// ragdoll: a stronger runner grows and gains points, a weaker one (equal counts as
+// weaker) shrinks and loses them.
 #include <optional>
 #include <vector>
 
-#include "engine/core/Ref.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Reflection.h"
+#include "engine/fx/Material.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiText.h"
+#include "game/core/CameraShake.h"
 #include "game/core/GameClass.h"
+#include "game/player/Ragdoll.h"
+#include "game/track/ModifierParameters.h"
 
 namespace game {
 
@@ -13,12 +25,42 @@ class Modifier;
 
 class Enemy : public GameClass {
  public:
-  // Every gate of the level, copied by the lobby's play button before the obstacles take
-  // theirs; none when the level has no gates.
+  ml::AssetRef<ml::Template> hitEffect;  // put under hitPosition when punched
+  glm::vec3 force{0.0f};  // the knock-away push before × 100; x turns away from the runner
+  std::vector<ModifierParameters> playerModifier;  // what the punch does to the runner
+  ml::Ref<ml::Rigidbody> body;                     // the ragdoll part the push goes to
+  ml::Ref<ml::Transform> hitPosition;
+  int playerDamage = 50;  // points the runner's number gains or loses
+  ml::Ref<ml::UiText> valueText;
+  ml::Ref<ml::SceneObject> numIndicator;  // hidden once punched
+  ml::Ref<ml::Transform> colorParts;      // each direct child carries a renderer
+  ml::AssetRef<ml::Material> normalMaterial;
+  ml::AssetRef<ml::Material> greenMaterial;
+  int power = 0;  // 0: computed when the play button is pressed
+  ml::Ref<CameraShake> cameraShake;
+  ml::Ref<ml::Animator> animator;
+  ml::Ref<Ragdoll> ragdoll;
+  bool isGreen = false;
+
+  // The gates as they were when the play button was pressed, before the obstacles
+  // took them; empty when the level has no gates.
   static std::optional<std::vector<ml::Ref<Modifier>>> modifiersListCopy;
 
-  // Called by the runner's contact handler `pushDelay` seconds after the touch.
-  virtual void Punch() {}
+  // The runner's contact handler calls it a moment after the touch.
+  virtual void Punch();
+  // The power from the gates before this enemy (the play button's event).
+  void ComputePower();
+
+  static void Reflect(ml::TypeBuilder<Enemy>& t);
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+ private:
+  bool PlayerIsStronger() const;
+  void ShowColour(bool green);
+  void Push();
 };
 
 }  // namespace game

@@ -196,7 +196,7 @@ TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
 TEST_F(LevelLoopRun, TheBotRunsTheGamesFirstLevelThroughGatesBeatsTheBossAndGoesOn) {
   afterStart = AddFixtureObstaclesIfNone;
   seed = 2;  // the bot's picks and taps with this seed win the duel
-  const auto lines = Lines(Run("game.jsonl", 1500, "Game", true));
+  const auto lines = Lines(Run("game.jsonl", 2400, "Game", true));
   int gates = 0;
   bool won = false;
   bool completed = false;

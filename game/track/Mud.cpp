@@ -1,0 +1,90 @@
+#include "game/track/Mud.h"
+
+#include "engine/core/SceneManager.h"
+#include "game/player/Feet.h"
+#include "game/player/Player.h"
+#include "game/player/TouchInput.h"
+#include "game/track/Obstacle.h"
+#include "game/track/ObstacleEvents.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kSlowAnimation = 0.7f;
+constexpr float kFeetDamageShare = 7.0f;
+
+void ActivateFeet(Player& runner, bool on, ml::AssetRef<ml::Template> effect, float damage) {
+  for (Feet* foot : {runner.leftFeet.Get(), runner.rightFeet.Get()}) {
+    if (!foot) continue;
+    foot->playerDamage = damage;
+    foot->Activate(on, effect);
+  }
+}
+
+}  // namespace
+
+void Mud::Reflect(ml::TypeBuilder<Mud>& t) {
+  t.Base<GameClass>()
+      .Field("playerDamage", &Mud::playerDamage)
+      .Field("mudSpeed", &Mud::mudSpeed)
+      .Field("mudSplatterTemplate", &Mud::mudSplatterTemplate)
+      .Field("dirtRipplesTemplate", &Mud::dirtRipplesTemplate)
+      .Field("stuckWalkingAnimation", &Mud::stuckWalkingAnimation);
+}
+
+void Mud::OnCreate() {
+  Obstacle::Register(sceneObject(), kName);
+}
+
+void Mud::Action(const ml::ControllerHit& hit) {
+  if (hit.sceneObject && hit.sceneObject->name() == "TriggerBegin") {
+    Begin();
+    RaiseObstacleBegin(kName);
+  } else {
+    End();
+    RaiseObstacleEnd(kName);
+  }
+}
+
+void Mud::Begin() {
+  if (TouchInput* touch = touchInput.Get()) touch->IgnoreInput(true);
+  Obstacle* rule = sceneObject().GetComponent<Obstacle>();
+  const bool passed = rule && rule->PassObstacle();
+  ml::SceneManager::Get().trace().Emit("mud", {{"on", true}, {"slow", !passed}});
+  PlayTrackSound("splash");
+  Player* runner = player.Get();
+  if (!runner) return;
+  ml::AssetRef<ml::Template> effect = mudSplatterTemplate;
+  float feetDamage = NaN;
+  if (!passed) {
+    runner->speed = mudSpeed;
+    if (ml::Animator* animator = runner->animator.Get()) {
+      if (stuckWalkingAnimation) {
+        animator->SetBool("Mud", true);
+      } else {
+        animator->speed = kSlowAnimation;
+      }
+    }
+    effect = dirtRipplesTemplate;
+    feetDamage = static_cast<float>(playerDamage) / kFeetDamageShare;
+  }
+  ActivateFeet(*runner, true, effect, feetDamage);
+}
+
+void Mud::End() {
+  if (TouchInput* touch = touchInput.Get()) touch->IgnoreInput(false);
+  ml::SceneManager::Get().trace().Emit("mud", {{"on", false}, {"slow", false}});
+  Player* runner = player.Get();
+  if (!runner) return;
+  runner->speed = NaN;
+  if (ml::Animator* animator = runner->animator.Get()) {
+    animator->speed = 1.0f;
+    animator->SetBool("Mud", false);
+  }
+  for (Feet* foot : {runner->leftFeet.Get(), runner->rightFeet.Get()}) {
+    if (foot) foot->Activate(false, nullptr);
+  }
+}
+
+}  // namespace game
