@@ -51,6 +51,73 @@ TEST(Geometry, DeepestPointOfASegmentInABox) {
   EXPECT_NEAR(beside.hit.distance, std::sqrt(2.0f), 1e-4f);
 }
 
+// The least signed distance to the shape over evenly spaced points of the segment,
+// scanned again finely around the best of a coarse scan.
+float SampledLeast(const WorldShape& shape, const glm::vec3& a, const glm::vec3& b) {
+  auto scan = [&](float from, float to, float& best) {
+    float least = 1e9f;
+    for (int i = 0; i <= 2000; ++i) {
+      const float t = std::clamp(from + (to - from) * static_cast<float>(i) / 2000.0f, 0.0f, 1.0f);
+      const float d = ml::ClosestToPoint(shape, glm::mix(a, b, t)).distance;
+      if (d < least) {
+        least = d;
+        best = t;
+      }
+    }
+    return least;
+  };
+  float best = 0.0f;
+  scan(0.0f, 1.0f, best);
+  return scan(best - 0.001f, best + 0.001f, best);
+}
+
+TEST(Geometry, DeepestPointOfASegmentMatchesADenseScan) {
+  const WorldShape box = WorldShape::Box({0, 1, 0}, kNoTurn, {1, 0.5f, 2});
+  const WorldShape turned =
+      WorldShape::Box({3, 0, -1}, ml::EulerToQuat({20, 35, -50}), {0.5f, 0.25f, 0.25f});
+  struct Case {
+    const char* what;
+    const WorldShape& shape;
+    glm::vec3 a, b;
+  };
+  const Case cases[] = {
+      {"crossing the box", box, {-3, 1.2f, 0.3f}, {3, 0.9f, -0.2f}},
+      {"crossing a corner", box, {0.5f, 2, 2}, {1.5f, 1, 1.5f}},
+      {"lying along the top face", box, {-0.5f, 1.5f, -3}, {0.3f, 1.5f, 3}},
+      {"parallel to a side, beside it", box, {1.4f, -2, 0}, {1.4f, 4, 0}},
+      {"parallel to a side, just in", box, {0.9f, -2, 0}, {0.9f, 4, 0}},
+      {"wholly inside", box, {-0.2f, 0.9f, -1}, {0.3f, 1.1f, 1.5f}},
+      {"skew past an edge", box, {2, 2, -3}, {-1, 2.5f, 4}},
+      {"ending in the box", box, {0, 3, 0}, {0.2f, 1.4f, 0.1f}},
+      {"a single point", box, {0.3f, 2, 0.4f}, {0.3f, 2, 0.4f}},
+      {"through a turned brick", turned, {2, -1, -1}, {4, 1, -1}},
+      {"past a turned brick", turned, {2, 1, -3}, {4, 1.2f, 1}},
+  };
+  for (const Case& c : cases) {
+    const ml::SegmentHit hit = ml::ClosestToSegment(c.shape, c.a, c.b);
+    const float expected = SampledLeast(c.shape, c.a, c.b);
+    EXPECT_NEAR(hit.hit.distance, expected, 2e-4f) << c.what;
+    EXPECT_NEAR(ml::ClosestToPoint(c.shape, glm::mix(c.a, c.b, hit.t)).distance, hit.hit.distance,
+                1e-6f)
+        << c.what;
+  }
+  // Flat stretches are met in their middle: a capsule along a wall touches it halfway.
+  EXPECT_NEAR(ml::ClosestToSegment(box, {1.4f, 0.5f, -1}, {1.4f, 1.5f, -1}).t, 0.5f, 1e-4f);
+  EXPECT_NEAR(ml::ClosestToSegment(box, {0.9f, 1, -4}, {0.9f, 1, 4}).t, 0.5f, 1e-4f);
+
+  ml::Random random(11);
+  for (int i = 0; i < 100; ++i) {
+    const glm::vec3 a(random.Range(-3.0f, 6.0f), random.Range(-2.0f, 3.0f),
+                      random.Range(-4.0f, 3.0f));
+    const glm::vec3 b = a + glm::vec3(random.Range(-4.0f, 4.0f), random.Range(-4.0f, 4.0f),
+                                      random.Range(-4.0f, 4.0f));
+    for (const WorldShape* shape : {&box, &turned}) {
+      const float found = ml::ClosestToSegment(*shape, a, b).hit.distance;
+      ASSERT_NEAR(found, SampledLeast(*shape, a, b), 5e-4f) << "segment " << i;
+    }
+  }
+}
+
 TEST(Geometry, ShapesOverlapOnlyWhenTheyInterpenetrate) {
   const WorldShape unit = WorldShape::Box({0, 0, 0}, kNoTurn, {0.5f, 0.5f, 0.5f});
   struct Case {
