@@ -161,7 +161,18 @@ TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
   ml::Broadphase broadphase;
   broadphase.Build(boxes);
   std::vector<int> found;
-  for (int q = 0; q < 200; ++q) {
+  for (int q = 0; q < 300; ++q) {
+    if (q >= 100) {  // then boxes move between queries, some far beyond the grid
+      for (int m = 0; m < 5; ++m) {
+        const int i = random.Range(0, static_cast<int>(boxes.size()) - 1);
+        const float reach = q >= 200 ? 600.0f : 20.0f;
+        const glm::vec3 shift(random.Range(-reach, reach) * 0.05f, random.Range(-1.0f, 1.0f),
+                              random.Range(-reach, reach));
+        boxes[static_cast<size_t>(i)] = {boxes[static_cast<size_t>(i)].min + shift,
+                                         boxes[static_cast<size_t>(i)].max + shift};
+        broadphase.Move(i, boxes[static_cast<size_t>(i)]);
+      }
+    }
     const glm::vec3 c(random.Range(-8.0f, 8.0f), random.Range(-1.0f, 4.0f),
                       random.Range(-20.0f, 320.0f));
     const glm::vec3 h(random.Range(0.1f, 4.0f));
