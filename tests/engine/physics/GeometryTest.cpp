@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/ContactPoints.h"
 #include "engine/physics/Geometry.h"
 
 namespace {
@@ -145,6 +146,40 @@ TEST(Geometry, ShapesOverlapOnlyWhenTheyInterpenetrate) {
   }
   EXPECT_TRUE(ml::ShapesOverlap(WorldShape::Capsule({0, 0, 0}, {0, 2, 0}, 0.3f),
                                 WorldShape::Capsule({-1, 1, 0.5f}, {1, 1, 0.5f}, 0.3f)));
+}
+
+TEST(ContactPoints, BoxesMeetFaceOnFaceAtTheCornersAndEdgeAcrossEdgeAtOnePoint) {
+  const glm::vec3 brick(0.5f, 0.25f, 0.25f);
+  // A brick sunk 0.01 into the one below, and shifted along it: four corners.
+  const WorldShape lower = WorldShape::Box({0, 0.25f, 0}, kNoTurn, brick);
+  const WorldShape upper = WorldShape::Box({0.3f, 0.74f, 0}, kNoTurn, brick);
+  std::vector<ml::ContactPoint> points;
+  ml::CollideShapes(upper, lower, 0.02f, points);
+  ASSERT_EQ(points.size(), 4u);
+  for (const ml::ContactPoint& p : points) {
+    EXPECT_NEAR(p.normal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.depth, 0.01f, 1e-4f);
+    EXPECT_NEAR(std::abs(p.point.z), 0.25f, 1e-4f);
+    EXPECT_TRUE(std::abs(p.point.x - 0.5f) < 1e-3f || std::abs(p.point.x + 0.2f) < 1e-3f);
+  }
+  // Two cubes standing on edges that cross at right angles, 0.01 into each other.
+  const float edge = std::sqrt(0.5f);
+  const glm::vec3 half(0.5f);
+  const WorldShape ridge = WorldShape::Box({0, 0, 0}, ml::EulerToQuat({45, 0, 0}), half);
+  const WorldShape rider =
+      WorldShape::Box({0.1f, 2 * edge - 0.01f, 0.2f}, ml::EulerToQuat({0, 0, 45}), half);
+  points.clear();
+  ml::CollideShapes(rider, ridge, 0.02f, points);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(glm::distance(points[0].normal, glm::vec3(0, 1, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(points[0].depth, 0.01f, 1e-4f);
+  EXPECT_NEAR(glm::distance(points[0].point, glm::vec3(0.1f, edge - 0.005f, 0)), 0.0f, 1e-4f);
+  // Apart by more than the margin, they make no contact.
+  points.clear();
+  ml::CollideShapes(
+      WorldShape::Box({0.1f, 2 * edge + 0.05f, 0.2f}, ml::EulerToQuat({0, 0, 45}), half), ridge,
+      0.02f, points);
+  EXPECT_TRUE(points.empty());
 }
 
 TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
