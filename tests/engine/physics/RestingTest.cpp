@@ -174,3 +174,29 @@ TEST_F(Sleeping, ABrickReleasedFromKinematicStartsAwakeAndWakesWhatLiesOnIt) {
   EXPECT_NEAR(held.transform().position().y, 0.25f, 0.01f);
   EXPECT_NEAR(loose.transform().position().y, 0.75f, 0.01f);
 }
+
+TEST_F(Resting, ABlownWallSettlesAndSleepsTheSameWayEveryTime) {
+  auto play = [this] {
+    SetUp();
+    bricks.clear();
+    starts.clear();
+    Ground();
+    Wall(6, 3, 0.0f);
+    Simulate(30);
+    for (ml::Rigidbody* brick : bricks) brick->AddExplosionForce(250, {0.3f, 0.5f, 4}, 4);
+    Simulate(400);
+    std::vector<glm::vec3> poses;
+    int asleep = 0;
+    for (const ml::Rigidbody* brick : bricks) {
+      poses.push_back(brick->transform().position());
+      asleep += brick->IsSleeping();
+    }
+    EXPECT_EQ(asleep, static_cast<int>(bricks.size()));  // all came to rest again
+    EXPECT_GT(WorstDrift(), 1.0f);                       // after flying
+    EXPECT_GT(LowestBottom(), -0.01f);
+    return poses;
+  };
+  const std::vector<glm::vec3> first = play();
+  const std::vector<glm::vec3> second = play();
+  EXPECT_EQ(first, second);  // exactly, not nearly
+}
