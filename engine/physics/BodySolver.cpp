@@ -350,6 +350,15 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
     c.key = {bodyA.body->serial(), other};
     c.localA = glm::conjugate(bodyA.rotation) * c.rA;
     Tangents(c.normal, c.tangent1, c.tangent2);
+    const glm::vec3 directions[3] = {c.normal, c.tangent1, c.tangent2};
+    for (int k = 0; k < 3; ++k) {
+      c.armA[k] = glm::cross(c.rA, directions[k]);
+      c.turnA[k] = bodyA.inverseInertia * c.armA[k];
+      if (b >= 0) {
+        c.armB[k] = glm::cross(c.rB, directions[k]);
+        c.turnB[k] = bodies_[static_cast<size_t>(b)].inverseInertia * c.armB[k];
+      }
+    }
     c.normalMass = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.normal);
     c.tangentMass1 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent1);
     c.tangentMass2 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent2);
@@ -470,36 +479,58 @@ void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3
 void BodySolver::PushOut(Contact& c) {
   if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return;
   Body& bodyA = bodies_[static_cast<size_t>(c.a)];
-  glm::vec3 v = bodyA.pushVelocity + glm::cross(bodyA.pushSpin, c.rA);
   Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
-  if (bodyB) v -= bodyB->pushVelocity + glm::cross(bodyB->pushSpin, c.rB);
-  const float total =
-      std::max(c.pushImpulse + c.normalMass * (c.pushOut - glm::dot(v, c.normal)), 0.0f);
-  const glm::vec3 impulse = c.normal * (total - c.pushImpulse);
+  float speed = glm::dot(bodyA.pushVelocity, c.normal) + glm::dot(bodyA.pushSpin, c.armA[0]);
+  if (bodyB)
+    speed -= glm::dot(bodyB->pushVelocity, c.normal) + glm::dot(bodyB->pushSpin, c.armB[0]);
+  const float total = std::max(c.pushImpulse + c.normalMass * (c.pushOut - speed), 0.0f);
+  const float delta = total - c.pushImpulse;
   c.pushImpulse = total;
-  bodyA.pushVelocity += impulse * bodyA.inverseMass;
-  bodyA.pushSpin += bodyA.inverseInertia * glm::cross(c.rA, impulse);
+  bodyA.pushVelocity += c.normal * (delta * bodyA.inverseMass);
+  bodyA.pushSpin += c.turnA[0] * delta;
   if (bodyB) {
-    bodyB->pushVelocity -= impulse * bodyB->inverseMass;
-    bodyB->pushSpin -= bodyB->inverseInertia * glm::cross(c.rB, impulse);
+    bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
+    bodyB->pushSpin -= c.turnB[0] * delta;
+  }
+}
+
+// Along one of the contact's directions (0 the normal, 1 and 2 the tangents), with the
+// lever arms worked out once for the step.
+float BodySolver::ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const {
+  const Body& bodyA = bodies_[static_cast<size_t>(c.a)];
+  float speed = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
+  if (c.b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(c.b)];
+    speed -= glm::dot(bodyB.velocity, direction) + glm::dot(bodyB.spin, c.armB[k]);
+  }
+  return speed;
+}
+
+void BodySolver::ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount) {
+  Body& bodyA = bodies_[static_cast<size_t>(c.a)];
+  bodyA.velocity += direction * (amount * bodyA.inverseMass);
+  bodyA.spin += c.turnA[k] * amount;
+  if (c.b >= 0) {
+    Body& bodyB = bodies_[static_cast<size_t>(c.b)];
+    bodyB.velocity -= direction * (amount * bodyB.inverseMass);
+    bodyB.spin -= c.turnB[k] * amount;
   }
 }
 
 void BodySolver::SolveContact(Contact& c) {
-  const float approach = glm::dot(RelativeVelocity(c.a, c.b, c.rA, c.rB), c.normal);
+  const float approach = ContactSpeed(c, 0, c.normal);
   const float total = std::max(c.normalImpulse + c.normalMass * (c.bias - approach), 0.0f);
-  ApplyImpulse(c.a, c.b, c.rA, c.rB, c.normal * (total - c.normalImpulse));
+  ContactImpulse(c, 0, c.normal, total - c.normalImpulse);
   c.normalImpulse = total;
 
   const float limit = c.friction * c.normalImpulse;
-  auto rub = [&](const glm::vec3& tangent, float mass, float& accumulated) {
-    const float slide = glm::dot(RelativeVelocity(c.a, c.b, c.rA, c.rB), tangent);
-    const float next = std::clamp(accumulated - mass * slide, -limit, limit);
-    ApplyImpulse(c.a, c.b, c.rA, c.rB, tangent * (next - accumulated));
+  auto rub = [&](int k, const glm::vec3& tangent, float mass, float& accumulated) {
+    const float next = std::clamp(accumulated - mass * ContactSpeed(c, k, tangent), -limit, limit);
+    ContactImpulse(c, k, tangent, next - accumulated);
     accumulated = next;
   };
-  rub(c.tangent1, c.tangentMass1, c.tangentImpulse1);
-  rub(c.tangent2, c.tangentMass2, c.tangentImpulse2);
+  rub(1, c.tangent1, c.tangentMass1, c.tangentImpulse1);
+  rub(2, c.tangent2, c.tangentMass2, c.tangentImpulse2);
 }
 
 glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {

@@ -53,6 +53,9 @@ class BodySolver {
     ContactCache::Key key;
     bool lasting;      // a resting or sliding contact, not an impact: worth keeping
     glm::vec3 localA;  // the point in A's frame, to find it again next step
+    // Per direction (normal, tangent1, tangent2): r x d, and the turn a unit impulse
+    // along it gives each body.
+    glm::vec3 armA[3], armB[3], turnA[3], turnB[3];
   };
   struct Link {
     DistanceJoint* joint;
@@ -90,6 +93,8 @@ class BodySolver {
 
   void SolveContact(Contact& c);
   void PushOut(Contact& c);
+  float ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const;
+  void ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount);
   void SolveLink(Link& link, float dt);
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,

@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kBaseCellSize = 2.0f;
 constexpr float kMaxCells = 16384.0f;
+constexpr size_t kCellRoom = 8;
 
 bool IsFinite(const Aabb& box) {
   return std::isfinite(box.min.x) && std::isfinite(box.min.z) && std::isfinite(box.max.x) &&
@@ -53,7 +54,13 @@ void Broadphase::Build(const std::vector<Aabb>& boxes) {
   columns_ = static_cast<int>(span.x / cellSize_) + 1;
   rows_ = static_cast<int>(span.y / cellSize_) + 1;
   const size_t cellCount = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-  if (cells_.size() < cellCount) cells_.resize(cellCount);  // never shrunk: cells keep capacity
+  // Never shrunk, so cells keep their capacity; a new cell has room for a few boxes
+  // at once, so a body flying into it does not allocate in the middle of a frame.
+  if (cells_.size() < cellCount) {
+    const size_t first = cells_.size();
+    cells_.resize(cellCount);
+    for (size_t i = first; i < cellCount; ++i) cells_[i].reserve(kCellRoom);
+  }
 
   ranges_.resize(boxes_.size());
   for (size_t i = 0; i < boxes_.size(); ++i) {
