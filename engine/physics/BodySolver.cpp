@@ -87,6 +87,7 @@ void BodySolver::Step(float dt) {
     if (body->IsActiveAndEnabled() && body->isKinematic) {
       body->pendingImpulse_ = body->pendingAngularImpulse_ = glm::vec3(0.0f);
       body->WakeUp();  // released, it starts awake
+      body->movedByStep_ = false;
     }
     anySimulated = anySimulated || (body->IsActiveAndEnabled() && !body->isKinematic);
   }
@@ -97,7 +98,7 @@ void BodySolver::Step(float dt) {
         ConfigureAnchor(*joint);
       }
     }
-    world_.SyncTransforms();
+    // Nothing sleeps where nothing is simulated: moves so far wake nobody.
     for (Collider* collider : world_.colliders_) collider->moved_ = false;
     world_.vanished_.clear();
     return;

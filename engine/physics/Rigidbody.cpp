@@ -101,6 +101,11 @@ void Rigidbody::OnCreate() {
   if (PhysicsWorld* world = FindPhysicsWorld()) world->Add(*this);
 }
 
+void Rigidbody::OnActivate() {
+  WakeUp();
+  movedByStep_ = false;
+}
+
 void Rigidbody::OnDestroy() {
   if (PhysicsWorld* world = FindPhysicsWorld()) world->Remove(*this);
 }

@@ -75,6 +75,8 @@ class Rigidbody final : public Component {
 
  protected:
   void OnCreate() override;
+  // A body switched back on, perhaps somewhere else, starts awake.
+  void OnActivate() override;
   void OnDestroy() override;
 
  private:

@@ -136,6 +136,14 @@ TEST_F(Sleeping, WakesWhenPushedTouchedReleasedOrLeftWithoutSupport) {
          held.transform().SetPosition({0, 0.5f, 5.7f});  // its face 0.05 into theirs
        }},
       {"the floor switched off", [this] { floor->SetEnabled(false); }},
+      {"the top brick switched off and on again higher up",
+       [this] {
+         ml::SceneObject& top = bricks[1]->sceneObject();
+         top.SetActive(false);
+         Simulate(1);
+         top.transform().SetPosition({0, 3, 5});
+         top.SetActive(true);
+       }},
       {"the floor destroyed",
        [this] {
          scene->Destroy(floor->sceneObject());
