@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
@@ -20,6 +22,12 @@ constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce, so bo
 constexpr float kLinkStiffness = 0.2f;
 constexpr float kLinkCorrection = 0.8f;
 constexpr int kLinkPositionIterations = 3;
+// A body slower than this, turning slower than this, for this long, is at rest.
+constexpr float kRestSpeed = 0.05f;
+constexpr float kRestSpin = 0.05f;
+constexpr float kTimeToSleep = 0.5f;
+// A contact closing faster than this is an impact.
+constexpr float kLastingApproach = 0.5f;
 
 glm::mat3 Skew(const glm::vec3& r) {
   return glm::mat3(0.0f, r.z, -r.y, -r.z, 0.0f, r.x, r.y, -r.x, 0.0f);
@@ -78,6 +86,8 @@ void BodySolver::Step(float dt) {
     body->state_ = -1;
     if (body->IsActiveAndEnabled() && body->isKinematic) {
       body->pendingImpulse_ = body->pendingAngularImpulse_ = glm::vec3(0.0f);
+      body->WakeUp();  // released, it starts awake
+      body->movedByStep_ = false;
     }
     anySimulated = anySimulated || (body->IsActiveAndEnabled() && !body->isKinematic);
   }
@@ -88,20 +98,30 @@ void BodySolver::Step(float dt) {
         ConfigureAnchor(*joint);
       }
     }
+    // Nothing sleeps where nothing is simulated: moves so far wake nobody.
+    for (Collider* collider : world_.colliders_) collider->moved_ = false;
+    world_.vanished_.clear();
     return;
   }
   world_.SyncTransforms();
   GatherBodies(dt);
+  WakeAroundMoves(dt);
   GatherLinks();
   GatherContacts(dt);
+  WarmStart();
   for (int i = 0; i < world_.solverIterations; ++i) {
     for (Link& link : links_) SolveLink(link, dt);
     for (Contact& contact : contacts_) SolveContact(contact);
+  }
+  for (int i = 0; i < world_.solverIterations; ++i) {
+    for (Contact& contact : contacts_) PushOut(contact);
   }
   Integrate(dt);
   for (int i = 0; i < kLinkPositionIterations; ++i) {
     for (Link& link : links_) CorrectLink(link);
   }
+  StoreImpulses();
+  Settle(dt);
   WriteBack();
 }
 
@@ -126,17 +146,72 @@ void BodySolver::GatherBodies(float dt) {
     b.inverseInertiaLocal = 1.0f / glm::max(inertia, glm::vec3(1e-9f));
     const glm::mat3 r = glm::mat3_cast(b.rotation);
     b.inverseInertia = r * Diagonal(b.inverseInertiaLocal) * glm::transpose(r);
-
-    b.velocity = rb->velocity + rb->pendingImpulse_ * b.inverseMass;
-    if (rb->useGravity) b.velocity += world_.gravity * dt;
-    b.spin = rb->angularVelocity + b.inverseInertia * rb->pendingAngularImpulse_;
-    rb->pendingImpulse_ = rb->pendingAngularImpulse_ = glm::vec3(0.0f);
-    b.velocity *= 1.0f / (1.0f + dt * std::max(rb->drag, 0.0f));
-    b.spin *= 1.0f / (1.0f + dt * std::max(rb->angularDrag, 0.0f));
+    // A sleeper whose velocity the game set is woken by it.
+    if (rb->sleeping_ &&
+        (rb->velocity != glm::vec3(0.0f) || rb->angularVelocity != glm::vec3(0.0f))) {
+      rb->WakeUp();
+    }
+    b.asleep = rb->sleeping_;
+    b.queried = false;
+    b.jolted = false;
+    b.velocity = b.spin = b.pushVelocity = b.pushSpin = glm::vec3(0.0f);
+    if (!b.asleep) Launch(b, dt);
 
     rb->state_ = static_cast<int>(bodies_.size());
     if (b.entry >= 0) world_.entries_[static_cast<size_t>(b.entry)].body = rb->state_;
     bodies_.push_back(b);
+  }
+  island_.resize(bodies_.size());
+  for (size_t i = 0; i < island_.size(); ++i) island_[i] = static_cast<int>(i);
+}
+
+void BodySolver::Launch(Body& b, float dt) {
+  Rigidbody& rb = *b.body;
+  b.jolted = rb.pendingImpulse_ != glm::vec3(0.0f) || rb.pendingAngularImpulse_ != glm::vec3(0.0f);
+  b.velocity = rb.velocity + rb.pendingImpulse_ * b.inverseMass;
+  if (rb.useGravity) b.velocity += world_.gravity * dt;
+  b.spin = rb.angularVelocity + b.inverseInertia * rb.pendingAngularImpulse_;
+  rb.pendingImpulse_ = rb.pendingAngularImpulse_ = glm::vec3(0.0f);
+  b.velocity *= 1.0f / (1.0f + dt * std::max(rb.drag, 0.0f));
+  b.spin *= 1.0f / (1.0f + dt * std::max(rb.angularDrag, 0.0f));
+}
+
+void BodySolver::Rouse(int index, float dt) {
+  Body& b = bodies_[static_cast<size_t>(index)];
+  if (!b.asleep) return;
+  b.asleep = false;
+  b.body->WakeUp();
+  Launch(b, dt);
+}
+
+void BodySolver::WakeAroundMoves(float dt) {
+  const bool anyAsleep =
+      std::any_of(bodies_.begin(), bodies_.end(), [](const Body& b) { return b.asleep; });
+  for (Collider* collider : world_.colliders_) {
+    if (!collider->moved_) continue;
+    collider->moved_ = false;
+    if (!anyAsleep || collider->isTrigger) continue;
+    const int owner =
+        collider->entry_ >= 0 ? world_.entries_[static_cast<size_t>(collider->entry_)].body : -1;
+    if (owner >= 0) {
+      Body& b = bodies_[static_cast<size_t>(owner)];
+      if (b.body->movedByStep_) continue;  // the solver's own move: contacts see to it
+      Rouse(owner, dt);                    // the game moved it
+    }
+    WakeIn(collider->sweep_, dt);
+  }
+  if (anyAsleep) {
+    for (const Aabb& area : world_.vanished_) WakeIn(area, dt);
+  }
+  world_.vanished_.clear();
+  for (Body& b : bodies_) b.body->movedByStep_ = false;
+}
+
+void BodySolver::WakeIn(const Aabb& area, float dt) {
+  world_.Candidates(area.Expanded(kContactMargin), candidates_);
+  for (int index : candidates_) {
+    const int owner = world_.entries_[static_cast<size_t>(index)].body;
+    if (owner >= 0) Rouse(owner, dt);
   }
 }
 
@@ -177,6 +252,7 @@ void BodySolver::GatherLinks() {
       const Body& bodyB = bodies_[static_cast<size_t>(b)];
       link.localB = glm::conjugate(bodyB.rotation) * (endB - bodyB.com);
       linkedPairs_.emplace_back(std::min(a, b), std::max(a, b));
+      Join(a, b);
     }
     links_.push_back(link);
   }
@@ -190,31 +266,78 @@ bool BodySolver::Linked(int a, int b) const {
 
 void BodySolver::GatherContacts(float dt) {
   contacts_.clear();
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    const Body& body = bodies_[i];
-    if (body.entry < 0) continue;
-    const PhysicsWorld::Entry& own = world_.entries_[static_cast<size_t>(body.entry)];
-    const float reach = kContactMargin + glm::length(body.velocity) * dt;
-    world_.Candidates(Bounds(own.shape).Expanded(reach), candidates_);
-    const int a = static_cast<int>(i);
-    for (int index : candidates_) {
-      const PhysicsWorld::Entry& other = world_.entries_[static_cast<size_t>(index)];
-      if (index == body.entry || other.collider->isTrigger) continue;
-      if (&other.collider->sceneObject() == &own.collider->sceneObject()) continue;
-      const int b = other.body;
-      if (b >= 0 && (b < a || Linked(a, b))) continue;  // each pair once; linked bones pass
-      float margin = reach;
-      if (b >= 0) margin += glm::length(bodies_[static_cast<size_t>(b)].velocity) * dt;
-      const float friction = 0.5f * (own.collider->friction + other.collider->friction);
-      const float bounce = std::max(own.collider->bounciness, other.collider->bounciness);
-      points_.clear();
-      CollideShapes(own.shape, other.shape, margin, points_);
-      AddContacts(a, b, friction, bounce, dt);
+  RouseIslands(dt);  // joined to an awake body, a sleeper wakes
+  bool gathering = true;
+  while (gathering) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+      Body& body = bodies_[i];
+      if (body.asleep || body.queried) continue;
+      body.queried = true;
+      GatherContactsOf(static_cast<int>(i), dt);
     }
+    gathering = RouseIslands(dt);
   }
 }
 
-void BodySolver::AddContacts(int a, int b, float friction, float bounce, float dt) {
+// Each pair is gathered once, by the first of its bodies to gather; a sleeper it
+// touches joins its island.
+void BodySolver::GatherContactsOf(int a, float dt) {
+  const Body& body = bodies_[static_cast<size_t>(a)];
+  if (body.entry < 0) return;
+  const PhysicsWorld::Entry& own = world_.entries_[static_cast<size_t>(body.entry)];
+  const float reach = kContactMargin + glm::length(body.velocity) * dt;
+  world_.Candidates(Bounds(own.shape).Expanded(reach), candidates_);
+  for (int index : candidates_) {
+    const PhysicsWorld::Entry& other = world_.entries_[static_cast<size_t>(index)];
+    if (index == body.entry || other.collider->isTrigger) continue;
+    if (&other.collider->sceneObject() == &own.collider->sceneObject()) continue;
+    const int b = other.body;
+    if (b >= 0 && (bodies_[static_cast<size_t>(b)].queried || Linked(a, b))) continue;
+    float margin = reach;
+    if (b >= 0) margin += glm::length(bodies_[static_cast<size_t>(b)].velocity) * dt;
+    const float friction = 0.5f * (own.collider->friction + other.collider->friction);
+    const float bounce = std::max(own.collider->bounciness, other.collider->bounciness);
+    points_.clear();
+    CollideShapes(own.shape, other.shape, margin, points_);
+    if (points_.empty()) continue;
+    if (b >= 0) Join(a, b);
+    AddContacts(a, b, other.collider->serial(), friction, bounce, dt);
+  }
+}
+
+int BodySolver::Island(int a) {
+  while (island_[static_cast<size_t>(a)] != a) {
+    int& parent = island_[static_cast<size_t>(a)];
+    parent = island_[static_cast<size_t>(parent)];  // halve the path as we go
+    a = parent;
+  }
+  return a;
+}
+
+void BodySolver::Join(int a, int b) {
+  const int ra = Island(a);
+  const int rb = Island(b);
+  if (ra != rb) island_[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+}
+
+bool BodySolver::RouseIslands(float dt) {
+  // islandRest_ doubles as "has an awake body" per island root here.
+  islandRest_.assign(bodies_.size(), 0.0f);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (!bodies_[i].asleep) islandRest_[static_cast<size_t>(Island(static_cast<int>(i)))] = 1.0f;
+  }
+  bool roused = false;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (!bodies_[i].asleep) continue;
+    if (islandRest_[static_cast<size_t>(Island(static_cast<int>(i)))] == 0.0f) continue;
+    Rouse(static_cast<int>(i), dt);
+    roused = true;
+  }
+  return roused;
+}
+
+void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float bounce, float dt) {
+  const Body& bodyA = bodies_[static_cast<size_t>(a)];
   for (const ContactPoint& p : points_) {
     Contact c{};
     c.a = a;
@@ -223,22 +346,84 @@ void BodySolver::AddContacts(int a, int b, float friction, float bounce, float d
     c.depth = p.depth;
     c.friction = std::max(friction, 0.0f);
     c.bounce = std::clamp(bounce, 0.0f, 1.0f);
-    c.rA = p.point - bodies_[static_cast<size_t>(a)].com;
+    c.rA = p.point - bodyA.com;
     c.rB = b >= 0 ? p.point - bodies_[static_cast<size_t>(b)].com : glm::vec3(0.0f);
+    c.key = {bodyA.body->serial(), other};
+    c.localA = glm::conjugate(bodyA.rotation) * c.rA;
     Tangents(c.normal, c.tangent1, c.tangent2);
+    const glm::vec3 directions[3] = {c.normal, c.tangent1, c.tangent2};
+    for (int k = 0; k < 3; ++k) {
+      c.armA[k] = glm::cross(c.rA, directions[k]);
+      c.turnA[k] = bodyA.inverseInertia * c.armA[k];
+      if (b >= 0) {
+        c.armB[k] = glm::cross(c.rB, directions[k]);
+        c.turnB[k] = bodies_[static_cast<size_t>(b)].inverseInertia * c.armB[k];
+      }
+    }
     c.normalMass = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.normal);
     c.tangentMass1 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent1);
     c.tangentMass2 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent2);
     const float approach = glm::dot(RelativeVelocity(a, b, c.rA, c.rB), c.normal);
+    // What stops an impact or a blast is no load to start the next step with.
+    c.lasting = approach > -kLastingApproach && !bodyA.jolted &&
+                (b < 0 || !bodies_[static_cast<size_t>(b)].jolted);
     if (c.depth < 0.0f) {
       c.bias = c.depth / dt;  // still apart: may close the gap this step, not more
     } else {
       const float bounceSpeed = approach < -kBounceThreshold ? -c.bounce * approach : 0.0f;
       const float pushOut =
           std::min(kContactStiffness / dt * std::max(c.depth - kSlop, 0.0f), kMaxPushOutSpeed);
-      c.bias = std::max(bounceSpeed, pushOut);
+      c.bias = bounceSpeed;
+      c.pushOut = pushOut;
     }
     contacts_.push_back(c);
+  }
+}
+
+void BodySolver::WarmStart() {
+  for (Contact& c : contacts_) {
+    const ContactCache::Impulse last = cache_.Find(c.key, c.localA);
+    if (last.normal <= 0.0f) continue;
+    c.normalImpulse = last.normal;
+    c.tangentImpulse1 = glm::dot(last.friction, c.tangent1);
+    c.tangentImpulse2 = glm::dot(last.friction, c.tangent2);
+    const float limit = c.friction * c.normalImpulse;
+    c.tangentImpulse1 = std::clamp(c.tangentImpulse1, -limit, limit);
+    c.tangentImpulse2 = std::clamp(c.tangentImpulse2, -limit, limit);
+    ApplyImpulse(c.a, c.b, c.rA, c.rB,
+                 c.normal * c.normalImpulse + c.tangent1 * c.tangentImpulse1 +
+                     c.tangent2 * c.tangentImpulse2);
+  }
+}
+
+void BodySolver::StoreImpulses() {
+  cache_.Begin();
+  for (const Contact& c : contacts_) {
+    if (c.normalImpulse <= 0.0f || !c.lasting) continue;
+    cache_.Store(
+        c.key, c.localA,
+        {c.normalImpulse, c.tangent1 * c.tangentImpulse1 + c.tangent2 * c.tangentImpulse2});
+  }
+  cache_.Swap();
+}
+
+void BodySolver::Settle(float dt) {
+  islandRest_.assign(bodies_.size(), kTimeToSleep);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Body& b = bodies_[i];
+    if (b.asleep) continue;
+    const bool still = glm::length(b.velocity) < kRestSpeed && glm::length(b.spin) < kRestSpin;
+    b.body->restTime_ = still ? b.body->restTime_ + dt : 0.0f;
+    float& rest = islandRest_[static_cast<size_t>(Island(static_cast<int>(i)))];
+    rest = std::min(rest, b.body->restTime_);
+  }
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Body& b = bodies_[i];
+    if (b.asleep || islandRest_[static_cast<size_t>(Island(static_cast<int>(i)))] < kTimeToSleep) {
+      continue;
+    }
+    b.velocity = b.spin = glm::vec3(0.0f);
+    b.body->sleeping_ = true;
   }
 }
 
@@ -290,21 +475,63 @@ void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3
   }
 }
 
+// Penetration is undone by a velocity of its own that moves the bodies this step and
+// is then forgotten, so pushing bricks apart never makes them jump.
+void BodySolver::PushOut(Contact& c) {
+  if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return;
+  Body& bodyA = bodies_[static_cast<size_t>(c.a)];
+  Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
+  float speed = glm::dot(bodyA.pushVelocity, c.normal) + glm::dot(bodyA.pushSpin, c.armA[0]);
+  if (bodyB)
+    speed -= glm::dot(bodyB->pushVelocity, c.normal) + glm::dot(bodyB->pushSpin, c.armB[0]);
+  const float total = std::max(c.pushImpulse + c.normalMass * (c.pushOut - speed), 0.0f);
+  const float delta = total - c.pushImpulse;
+  c.pushImpulse = total;
+  bodyA.pushVelocity += c.normal * (delta * bodyA.inverseMass);
+  bodyA.pushSpin += c.turnA[0] * delta;
+  if (bodyB) {
+    bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
+    bodyB->pushSpin -= c.turnB[0] * delta;
+  }
+}
+
+// Along one of the contact's directions (0 the normal, 1 and 2 the tangents), with the
+// lever arms worked out once for the step.
+float BodySolver::ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const {
+  const Body& bodyA = bodies_[static_cast<size_t>(c.a)];
+  float speed = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
+  if (c.b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(c.b)];
+    speed -= glm::dot(bodyB.velocity, direction) + glm::dot(bodyB.spin, c.armB[k]);
+  }
+  return speed;
+}
+
+void BodySolver::ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount) {
+  Body& bodyA = bodies_[static_cast<size_t>(c.a)];
+  bodyA.velocity += direction * (amount * bodyA.inverseMass);
+  bodyA.spin += c.turnA[k] * amount;
+  if (c.b >= 0) {
+    Body& bodyB = bodies_[static_cast<size_t>(c.b)];
+    bodyB.velocity -= direction * (amount * bodyB.inverseMass);
+    bodyB.spin -= c.turnB[k] * amount;
+  }
+}
+
 void BodySolver::SolveContact(Contact& c) {
-  const float approach = glm::dot(RelativeVelocity(c.a, c.b, c.rA, c.rB), c.normal);
+  const float approach = ContactSpeed(c, 0, c.normal);
   const float total = std::max(c.normalImpulse + c.normalMass * (c.bias - approach), 0.0f);
-  ApplyImpulse(c.a, c.b, c.rA, c.rB, c.normal * (total - c.normalImpulse));
+  ContactImpulse(c, 0, c.normal, total - c.normalImpulse);
   c.normalImpulse = total;
 
   const float limit = c.friction * c.normalImpulse;
-  auto rub = [&](const glm::vec3& tangent, float mass, float& accumulated) {
-    const float slide = glm::dot(RelativeVelocity(c.a, c.b, c.rA, c.rB), tangent);
-    const float next = std::clamp(accumulated - mass * slide, -limit, limit);
-    ApplyImpulse(c.a, c.b, c.rA, c.rB, tangent * (next - accumulated));
+  auto rub = [&](int k, const glm::vec3& tangent, float mass, float& accumulated) {
+    const float next = std::clamp(accumulated - mass * ContactSpeed(c, k, tangent), -limit, limit);
+    ContactImpulse(c, k, tangent, next - accumulated);
     accumulated = next;
   };
-  rub(c.tangent1, c.tangentMass1, c.tangentImpulse1);
-  rub(c.tangent2, c.tangentMass2, c.tangentImpulse2);
+  rub(1, c.tangent1, c.tangentMass1, c.tangentImpulse1);
+  rub(2, c.tangent2, c.tangentMass2, c.tangentImpulse2);
 }
 
 glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {
@@ -324,6 +551,7 @@ glm::vec3 BodySolver::LinkEndB(const Link& link, glm::vec3& rB) const {
 }
 
 void BodySolver::SolveLink(Link& link, float dt) {
+  if (bodies_[static_cast<size_t>(link.a)].asleep) return;
   glm::vec3 rA;
   glm::vec3 rB;
   const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
@@ -347,6 +575,7 @@ void BodySolver::SolveLink(Link& link, float dt) {
 }
 
 void BodySolver::CorrectLink(Link& link) {
+  if (bodies_[static_cast<size_t>(link.a)].asleep) return;
   glm::vec3 rA;
   glm::vec3 rB;
   const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
@@ -374,17 +603,20 @@ void BodySolver::CorrectLink(Link& link) {
 
 void BodySolver::Integrate(float dt) {
   for (Body& b : bodies_) {
+    if (b.asleep) continue;
     const float limit = std::max(b.body->maxAngularVelocity, 0.0f);
     const float spin = glm::length(b.spin);
     if (spin > limit) b.spin *= limit / spin;
-    b.com += b.velocity * dt;
-    b.rotation = Turn(b.rotation, b.spin * dt);
+    b.com += (b.velocity + b.pushVelocity) * dt;
+    b.rotation = Turn(b.rotation, (b.spin + b.pushSpin) * dt);
   }
 }
 
 void BodySolver::WriteBack() {
   // Bodies are in creation order, so a parent bone is placed before its children.
   for (const Body& b : bodies_) {
+    if (b.asleep) continue;
+    b.body->movedByStep_ = true;
     b.body->velocity = b.velocity;
     b.body->angularVelocity = b.spin;
     b.transform->SetRotation(b.rotation);

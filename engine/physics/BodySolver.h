@@ -2,10 +2,14 @@
 // One fixed step of the bodies: forces and gravity, contacts with fixed colliders and
 // between bodies, joints, then the new poses written back to the transforms. Contacts
 // and joints are solved with sequential impulses; joints are then pulled together
-// once more by position so that a falling ragdoll stays in one piece.
+// once more by position so that a falling ragdoll stays in one piece. Each contact
+// starts from the impulse it had the step before. Bodies that touch or are joined
+// form an island, which sleeps when all of it has rested for a while and wakes
+// all at once.
 #include <utility>
 #include <vector>
 
+#include "engine/physics/ContactCache.h"
 #include "engine/physics/ContactPoints.h"
 #include "engine/physics/Geometry.h"
 
@@ -30,17 +34,28 @@ class BodySolver {
     glm::quat rotation;   // world rotation
     glm::vec3 comOffset;  // the centre of mass from the object's origin, body frame
     glm::vec3 velocity;
-    glm::vec3 spin;  // angular velocity
+    glm::vec3 spin;                    // angular velocity
+    glm::vec3 pushVelocity, pushSpin;  // out of penetration, for this step only
     float inverseMass;
     glm::vec3 inverseInertiaLocal;
     glm::mat3 inverseInertia;  // world frame, fixed for the step
+    bool asleep;
+    bool queried;  // its contacts have been gathered this step
+    bool jolted;   // pushed by a force this step
   };
   struct Contact {
     int a, b;  // b is -1 against a fixed collider
     glm::vec3 normal, rA, rB, tangent1, tangent2;
     float depth, friction, bounce;
     float normalMass, tangentMass1, tangentMass2, bias;
+    float pushOut, pushImpulse;  // the speed that undoes the penetration, and its impulse
     float normalImpulse, tangentImpulse1, tangentImpulse2;
+    ContactCache::Key key;
+    bool lasting;      // a resting or sliding contact, not an impact: worth keeping
+    glm::vec3 localA;  // the point in A's frame, to find it again next step
+    // Per direction (normal, tangent1, tangent2): r x d, and the turn a unit impulse
+    // along it gives each body.
+    glm::vec3 armA[3], armB[3], turnA[3], turnB[3];
   };
   struct Link {
     DistanceJoint* joint;
@@ -54,12 +69,32 @@ class BodySolver {
   void GatherBodies(float dt);
   void GatherLinks();
   void ConfigureAnchor(DistanceJoint& joint) const;
+  // Velocities at the start of the step: pushes, gravity and drag.
+  void Launch(Body& b, float dt);
+  void Rouse(int index, float dt);
+  // Wakes sleepers where fixed or held colliders moved or vanished.
+  void WakeAroundMoves(float dt);
+  void WakeIn(const Aabb& area, float dt);
+  // Gathers contacts for the awake bodies, waking the islands they touch, until no
+  // island wakes any more.
   void GatherContacts(float dt);
+  void GatherContactsOf(int a, float dt);
   // Turns the points found for the pair into contacts to solve.
-  void AddContacts(int a, int b, float friction, float bounce, float dt);
+  void AddContacts(int a, int b, uint64_t other, float friction, float bounce, float dt);
+  int Island(int a);
+  void Join(int a, int b);
+  // Wakes every sleeper in an island with an awake body; true when one woke.
+  bool RouseIslands(float dt);
+  void WarmStart();
+  void StoreImpulses();
+  // Puts islands that have rested long enough to sleep.
+  void Settle(float dt);
   bool Linked(int a, int b) const;
 
   void SolveContact(Contact& c);
+  void PushOut(Contact& c);
+  float ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const;
+  void ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount);
   void SolveLink(Link& link, float dt);
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
@@ -80,6 +115,9 @@ class BodySolver {
   std::vector<std::pair<int, int>> linkedPairs_;
   std::vector<ContactPoint> points_;
   std::vector<int> candidates_;
+  std::vector<int> island_;  // union-find parents over bodies_
+  std::vector<float> islandRest_;
+  ContactCache cache_;
 };
 
 }  // namespace ml

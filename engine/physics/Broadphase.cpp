@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kBaseCellSize = 2.0f;
 constexpr float kMaxCells = 16384.0f;
+constexpr size_t kCellRoom = 8;
 
 bool IsFinite(const Aabb& box) {
   return std::isfinite(box.min.x) && std::isfinite(box.min.z) && std::isfinite(box.max.x) &&
@@ -33,6 +34,7 @@ Broadphase::CellRange Broadphase::RangeOf(const Aabb& box) const {
 }
 
 void Broadphase::Build(const std::vector<Aabb>& boxes) {
+  Clear();
   boxes_ = boxes;
   seen_.assign(boxes_.size(), 0);
   query_ = 0;
@@ -51,26 +53,54 @@ void Broadphase::Build(const std::vector<Aabb>& boxes) {
   origin_ = lo;
   columns_ = static_cast<int>(span.x / cellSize_) + 1;
   rows_ = static_cast<int>(span.y / cellSize_) + 1;
-
   const size_t cellCount = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-  cellStart_.assign(cellCount + 1, 0);
-  for (const Aabb& box : boxes_) {
-    const CellRange r = RangeOf(box);
-    for (int z = r.z0; z <= r.z1; ++z) {
-      for (int x = r.x0; x <= r.x1; ++x) ++cellStart_[static_cast<size_t>(z * columns_ + x) + 1];
-    }
+  // Never shrunk, so cells keep their capacity; a new cell has room for a few boxes
+  // at once, so a body flying into it does not allocate in the middle of a frame.
+  if (cells_.size() < cellCount) {
+    const size_t first = cells_.size();
+    cells_.resize(cellCount);
+    for (size_t i = first; i < cellCount; ++i) cells_[i].reserve(kCellRoom);
   }
-  for (size_t i = 1; i <= cellCount; ++i) cellStart_[i] += cellStart_[i - 1];
-  items_.resize(static_cast<size_t>(cellStart_[cellCount]));
-  cursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
-  // Boxes go in ascending order, so every cell lists them ascending.
+
+  ranges_.resize(boxes_.size());
   for (size_t i = 0; i < boxes_.size(); ++i) {
-    const CellRange r = RangeOf(boxes_[i]);
-    for (int z = r.z0; z <= r.z1; ++z) {
-      for (int x = r.x0; x <= r.x1; ++x) {
-        const size_t cell = static_cast<size_t>(z * columns_ + x);
-        items_[static_cast<size_t>(cursor_[cell]++)] = static_cast<int>(i);
-      }
+    ranges_[i] = RangeOf(boxes_[i]);
+    File(static_cast<int>(i), ranges_[i]);
+  }
+}
+
+void Broadphase::Clear() {
+  // Only the cells in use are emptied, so a big grid costs nothing to clear.
+  for (size_t i = 0; i < ranges_.size(); ++i) Unfile(static_cast<int>(i), ranges_[i]);
+  boxes_.clear();
+  ranges_.clear();
+}
+
+void Broadphase::Move(int index, const Aabb& box) {
+  const size_t i = static_cast<size_t>(index);
+  boxes_[i] = box;
+  const CellRange range = RangeOf(box);
+  if (range == ranges_[i]) return;
+  Unfile(index, ranges_[i]);
+  ranges_[i] = range;
+  File(index, range);
+}
+
+void Broadphase::File(int index, const CellRange& r) {
+  for (int z = r.z0; z <= r.z1; ++z) {
+    for (int x = r.x0; x <= r.x1; ++x)
+      cells_[static_cast<size_t>(z * columns_ + x)].push_back(index);
+  }
+}
+
+void Broadphase::Unfile(int index, const CellRange& r) {
+  for (int z = r.z0; z <= r.z1; ++z) {
+    for (int x = r.x0; x <= r.x1; ++x) {
+      std::vector<int>& cell = cells_[static_cast<size_t>(z * columns_ + x)];
+      auto at = std::find(cell.begin(), cell.end(), index);
+      if (at == cell.end()) continue;
+      *at = cell.back();
+      cell.pop_back();
     }
   }
 }
@@ -85,9 +115,7 @@ void Broadphase::Query(const Aabb& query, std::vector<int>& out) {
   const CellRange r = RangeOf(query);
   for (int z = r.z0; z <= r.z1; ++z) {
     for (int x = r.x0; x <= r.x1; ++x) {
-      const size_t cell = static_cast<size_t>(z * columns_ + x);
-      for (int i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const int item = items_[static_cast<size_t>(i)];
+      for (int item : cells_[static_cast<size_t>(z * columns_ + x)]) {
         if (seen_[static_cast<size_t>(item)] == query_) continue;
         seen_[static_cast<size_t>(item)] = query_;
         if (boxes_[static_cast<size_t>(item)].Overlaps(query)) out.push_back(item);

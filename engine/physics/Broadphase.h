@@ -1,8 +1,10 @@
 #pragma once
 // A uniform grid over the ground plane (x and z) that finds which boxes may touch a
 // query box. The track is long along z and narrow along x, so a flat grid keeps the
-// candidates of a query to the few colliders around it. Rebuilt from scratch when
-// poses change; its buffers are kept, so a rebuild allocates nothing once warm.
+// candidates of a query to the few colliders around it. Built once for a set of
+// boxes; a box that moves is refiled in the cells it enters or leaves only, so a
+// frame in which a few colliders move costs a few updates, not a rebuild. Its buffers
+// are kept, so neither allocates once warm.
 #include <cstdint>
 #include <vector>
 
@@ -13,21 +15,26 @@ namespace ml {
 class Broadphase {
  public:
   void Build(const std::vector<Aabb>& boxes);
-  void Clear() { boxes_.clear(); }
+  void Clear();
+  // Box `index` is now `box`. A box beyond the grid's area is filed in its edge cells,
+  // which keeps queries right however far it goes.
+  void Move(int index, const Aabb& box);
   // Replaces `out` with the indices of the boxes overlapping `query`, ascending.
   void Query(const Aabb& query, std::vector<int>& out);
 
  private:
   struct CellRange {
     int x0, x1, z0, z1;
+    bool operator==(const CellRange&) const = default;
   };
   CellRange RangeOf(const Aabb& box) const;
+  void File(int index, const CellRange& range);
+  void Unfile(int index, const CellRange& range);
 
   std::vector<Aabb> boxes_;
-  std::vector<int> cellStart_;  // per cell, where its items begin in items_
-  std::vector<int> items_;
-  std::vector<int> cursor_;     // fill position per cell while building
-  std::vector<uint32_t> seen_;  // per box, the last query that met it
+  std::vector<CellRange> ranges_;        // per box, the cells it is filed in
+  std::vector<std::vector<int>> cells_;  // per cell, its boxes in no particular order
+  std::vector<uint32_t> seen_;           // per box, the last query that met it
   uint32_t query_ = 0;
   glm::vec2 origin_{0.0f};
   float cellSize_ = 2.0f;

@@ -40,6 +40,14 @@ class Collider : public Component {
   friend class BodySolver;
   uint64_t serial_;
   int entry_ = -1;  // its place in the world's snapshot, -1 when not in it
+  // The shape of the latest snapshot it was in, kept while it is out of it so that a
+  // move is seen however the snapshot was rebuilt in between.
+  bool synced_ = false;
+  WorldShape syncedShape_;
+  // Whether it moved, appeared or changed shape since the last fixed step, and the
+  // area it swept doing so: resting bodies there wake up.
+  bool moved_ = false;
+  Aabb sweep_;
 };
 
 }  // namespace ml

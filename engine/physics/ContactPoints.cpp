@@ -1,5 +1,6 @@
 #include "engine/physics/ContactPoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,7 +34,10 @@ Face FaceOf(const WorldShape& box, const glm::mat3& axes, int axis, float side) 
           box.halfExtents[iv]};
 }
 
-// Keeps the part of a polygon where dot(p, axis) <= limit.
+constexpr int kMaxPolygon = 8;
+
+// Keeps the part of a polygon where dot(p, axis) <= limit. A corner on the line is
+// kept and not cut again, so no corner is doubled.
 int Clip(const glm::vec3* in, int count, const glm::vec3& axis, float limit, glm::vec3* out) {
   int kept = 0;
   for (int i = 0; i < count; ++i) {
@@ -41,10 +45,38 @@ int Clip(const glm::vec3* in, int count, const glm::vec3& axis, float limit, glm
     const glm::vec3& q = in[(i + 1) % count];
     const float dp = glm::dot(p, axis) - limit;
     const float dq = glm::dot(q, axis) - limit;
-    if (dp <= 0.0f) out[kept++] = p;
-    if ((dp < 0.0f) != (dq < 0.0f) && dp != dq) out[kept++] = p + (q - p) * (dp / (dp - dq));
+    const bool pInside = dp <= 0.0f;
+    if (pInside && kept < kMaxPolygon) out[kept++] = p;
+    if (pInside != (dq <= 0.0f) && kept < kMaxPolygon) out[kept++] = p + (q - p) * (dp / (dp - dq));
   }
   return kept;
+}
+
+// One point for two edges that cross: midway between their nearest points. `n` is
+// the axis across both, pointing from b toward a.
+void EdgeAgainstEdge(const WorldShape& a, const glm::mat3& axesA, int i, const WorldShape& b,
+                     const glm::mat3& axesB, int j, const glm::vec3& n, float overlap,
+                     std::vector<ContactPoint>& out) {
+  // Each box's edge along its axis that lies furthest toward the other box.
+  glm::vec3 pa = a.center;
+  glm::vec3 pb = b.center;
+  for (int k = 0; k < 3; ++k) {
+    if (k != i)
+      pa += axesA[k] * (glm::dot(axesA[k], n) > 0.0f ? -a.halfExtents[k] : a.halfExtents[k]);
+    if (k != j)
+      pb += axesB[k] * (glm::dot(axesB[k], n) > 0.0f ? b.halfExtents[k] : -b.halfExtents[k]);
+  }
+  const glm::vec3& ua = axesA[i];
+  const glm::vec3& ub = axesB[j];
+  const glm::vec3 r = pa - pb;
+  const float along = glm::dot(ua, ub);
+  const float c = glm::dot(ua, r);
+  const float f = glm::dot(ub, r);
+  const float denom = std::max(1.0f - along * along, 1e-6f);
+  float s = std::clamp((along * f - c) / denom, -a.halfExtents[i], a.halfExtents[i]);
+  const float t = std::clamp(along * s + f, -b.halfExtents[j], b.halfExtents[j]);
+  s = std::clamp(along * t - c, -a.halfExtents[i], a.halfExtents[i]);
+  out.push_back({(pa + ua * s + pb + ub * t) * 0.5f, n, overlap});
 }
 
 // Box against box: the face of least overlap is the reference; the other box's most
@@ -75,6 +107,34 @@ void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
       }
     }
   }
+  // Edges crossing edges: taken only when clearly shallower than any face, so that
+  // boxes resting face on face keep their full set of points.
+  float bestEdge = std::numeric_limits<float>::max();
+  int edgeA = 0;
+  int edgeB = 0;
+  glm::vec3 edgeAxis(0.0f);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      glm::vec3 axis = glm::cross(axesA[i], axesB[j]);
+      const float length2 = glm::dot(axis, axis);
+      if (length2 < 1e-6f) continue;  // parallel edges: the face axes cover them
+      axis /= std::sqrt(length2);
+      const float overlap =
+          reach(a, axesA, axis) + reach(b, axesB, axis) - std::abs(glm::dot(offset, axis));
+      if (overlap < -margin) return;
+      if (overlap < bestEdge) {
+        bestEdge = overlap;
+        edgeA = i;
+        edgeB = j;
+        edgeAxis = glm::dot(offset, axis) < 0.0f ? -axis : axis;
+      }
+    }
+  }
+  if (bestEdge < 0.95f * best - 0.005f) {
+    EdgeAgainstEdge(a, axesA, edgeA, b, axesB, edgeB, edgeAxis, bestEdge, out);
+    return;
+  }
+
   const WorldShape& reference = referenceIsA ? a : b;
   const WorldShape& incident = referenceIsA ? b : a;
   const glm::mat3& refAxes = referenceIsA ? axesA : axesB;
@@ -92,11 +152,11 @@ void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
   }
   const float incSide = glm::dot(incAxes[incAxis], face.normal) > 0.0f ? -1.0f : 1.0f;
   const Face inc = FaceOf(incident, incAxes, incAxis, incSide);
-  glm::vec3 polygon[8] = {inc.center + inc.u * inc.halfU + inc.v * inc.halfV,
-                          inc.center - inc.u * inc.halfU + inc.v * inc.halfV,
-                          inc.center - inc.u * inc.halfU - inc.v * inc.halfV,
-                          inc.center + inc.u * inc.halfU - inc.v * inc.halfV};
-  glm::vec3 scratch[8];
+  glm::vec3 polygon[kMaxPolygon] = {inc.center + inc.u * inc.halfU + inc.v * inc.halfV,
+                                    inc.center - inc.u * inc.halfU + inc.v * inc.halfV,
+                                    inc.center - inc.u * inc.halfU - inc.v * inc.halfV,
+                                    inc.center + inc.u * inc.halfU - inc.v * inc.halfV};
+  glm::vec3 scratch[kMaxPolygon];
   int count = 4;
   const float tolerance = 1e-4f;
   const float du = glm::dot(face.center, face.u);

@@ -1,8 +1,8 @@
 #pragma once
 // Contact points between two shapes, for the body solver. Boxes meet boxes face to
-// face (one box's face clipped to the other's), round shapes meet anything through
-// their core points. Edges crossing edges give no contact of their own: boxes
-// settle on corners and faces, which is what bricks and bones need.
+// face (one box's face clipped to the other's, up to eight points, so a brick lying on
+// another rests on its four corners) or edge across edge (one point between the two
+// edges); round shapes meet anything through their core points.
 #include <vector>
 
 #include "engine/physics/Geometry.h"

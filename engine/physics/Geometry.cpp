@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ml {
 namespace {
@@ -96,6 +97,122 @@ SurfaceHit ClosestToRound(const glm::vec3& core, float radius, const glm::vec3& 
   return hit;
 }
 
+// Parameters along a segment where the distance to a box is worth looking at, with
+// the value there; the least value, and where along the segment it is reached.
+class Candidates {
+ public:
+  void Add(float t, float value) {
+    if (count_ < kCapacity) entries_[count_++] = {t, value};
+  }
+  // The middle of the parameters within `tolerance` of the least value: the distance is
+  // convex along the segment, so they span the stretch where it is least, and a
+  // segment lying along a face is met at its middle.
+  float Best(float tolerance) const {
+    const float least = Least();
+    tolerance += std::abs(least) * 1e-5f;
+    float lo = 1.0f;
+    float hi = 0.0f;
+    for (int i = 0; i < count_; ++i) {
+      if (entries_[i].value > least + tolerance) continue;
+      lo = std::min(lo, entries_[i].t);
+      hi = std::max(hi, entries_[i].t);
+    }
+    return lo <= hi ? (lo + hi) * 0.5f : 0.0f;
+  }
+  float Least() const {
+    float least = std::numeric_limits<float>::max();
+    for (int i = 0; i < count_; ++i) least = std::min(least, entries_[i].value);
+    return least;
+  }
+
+ private:
+  static constexpr int kCapacity = 32;
+  struct Entry {
+    float t, value;
+  };
+  Entry entries_[kCapacity];
+  int count_ = 0;
+};
+
+float OutsideDistance2(const glm::vec3& p, const glm::vec3& h) {
+  const glm::vec3 q = glm::max(glm::abs(p) - h, glm::vec3(0.0f));
+  return glm::dot(q, q);
+}
+
+float InsideDistance(const glm::vec3& p, const glm::vec3& h) {
+  const glm::vec3 q = glm::abs(p) - h;
+  return std::max(q.x, std::max(q.y, q.z));
+}
+
+// Outside the box the squared distance along p0 + t d is a sum of squares over the
+// axes the point is beyond: one quadratic between two parameters where the point
+// crosses a face plane. Its least value is at a crossing, an end, or the vertex of the
+// quadratic of a stretch.
+void OutsideCandidates(const glm::vec3& p0, const glm::vec3& d, const glm::vec3& h,
+                       Candidates& out) {
+  float cuts[8] = {0.0f, 1.0f};
+  int count = 2;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) <= kTiny) continue;
+    for (float side : {-1.0f, 1.0f}) {
+      const float t = (side * h[i] - p0[i]) / d[i];
+      if (t > 0.0f && t < 1.0f) cuts[count++] = t;
+    }
+  }
+  std::sort(cuts, cuts + count);
+  for (int k = 0; k < count; ++k) out.Add(cuts[k], OutsideDistance2(p0 + d * cuts[k], h));
+  for (int k = 0; k + 1 < count; ++k) {
+    const glm::vec3 middle = p0 + d * ((cuts[k] + cuts[k + 1]) * 0.5f);
+    float slope = 0.0f;
+    float curve = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(middle[i]) <= h[i]) continue;
+      const float offset = p0[i] - (middle[i] > 0.0f ? h[i] : -h[i]);
+      slope += offset * d[i];
+      curve += d[i] * d[i];
+    }
+    if (curve <= kTiny) continue;
+    const float t = std::clamp(-slope / curve, cuts[k], cuts[k + 1]);
+    out.Add(t, OutsideDistance2(p0 + d * t, h));
+  }
+}
+
+// Inside the box the signed distance is the largest of |p_i| - h_i: six lines in t
+// whose upper envelope is least where a coordinate changes sign, where two lines of
+// different axes cross, or at an end.
+void InsideCandidates(const glm::vec3& p0, const glm::vec3& d, const glm::vec3& h,
+                      Candidates& out) {
+  auto offer = [&](float t) {
+    if (t >= 0.0f && t <= 1.0f) out.Add(t, InsideDistance(p0 + d * t, h));
+  };
+  offer(0.0f);
+  offer(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) > kTiny) offer(-p0[i] / d[i]);
+    for (int j = i + 1; j < 3; ++j) {
+      for (float si : {-1.0f, 1.0f}) {
+        for (float sj : {-1.0f, 1.0f}) {
+          // si p_i - h_i = sj p_j - h_j
+          const float slope = si * d[i] - sj * d[j];
+          if (std::abs(slope) > kTiny) offer((sj * p0[j] - h[j] - si * p0[i] + h[i]) / slope);
+        }
+      }
+    }
+  }
+}
+
+// The parameter of the point of p0 + t d, t in [0, 1], deepest in (or nearest to) the
+// box of half extents h about the origin.
+float DeepestOnSegment(const glm::vec3& p0, const glm::vec3& d, const glm::vec3& h) {
+  if (glm::dot(d, d) <= kTiny) return 0.0f;
+  Candidates outside;
+  OutsideCandidates(p0, d, h, outside);
+  if (outside.Least() > 0.0f) return outside.Best(1e-10f);  // squared distances
+  Candidates inside;
+  InsideCandidates(p0, d, h, inside);
+  return inside.Best(1e-6f);
+}
+
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
   const glm::mat3 ra = glm::mat3_cast(a.rotation);
   const glm::mat3 rb = glm::mat3_cast(b.rotation);
@@ -180,26 +297,8 @@ SurfaceHit ClosestToPoint(const WorldShape& shape, const glm::vec3& point) {
 SegmentHit ClosestToSegment(const WorldShape& shape, const glm::vec3& a, const glm::vec3& b) {
   SegmentHit result;
   if (shape.kind == ShapeKind::Box) {
-    // The signed distance to a convex shape is convex along a line, so a ternary
-    // search finds the deepest point of the segment.
-    float lo = 0.0f;
-    float hi = 1.0f;
-    if (glm::dot(b - a, b - a) > kTiny) {
-      for (int i = 0; i < 40; ++i) {
-        const float m1 = lo + (hi - lo) / 3.0f;
-        const float m2 = hi - (hi - lo) / 3.0f;
-        const float d1 = ClosestToBox(shape, glm::mix(a, b, m1)).distance;
-        const float d2 = ClosestToBox(shape, glm::mix(a, b, m2)).distance;
-        if (d1 <= d2) {
-          hi = m2;
-        } else {
-          lo = m1;
-        }
-      }
-    } else {
-      hi = 0.0f;
-    }
-    result.t = (lo + hi) * 0.5f;
+    const glm::quat inverse = glm::conjugate(shape.rotation);
+    result.t = DeepestOnSegment(inverse * (a - shape.center), inverse * (b - a), shape.halfExtents);
   } else {
     float shapeT = 0.0f;
     ClosestSegmentSegment(a, b, shape.segmentA, shape.segmentB, result.t, shapeT);

@@ -18,6 +18,10 @@ struct Aabb {
   Aabb Expanded(float margin) const { return {min - glm::vec3(margin), max + glm::vec3(margin)}; }
 };
 
+inline Aabb Union(const Aabb& a, const Aabb& b) {
+  return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
+}
+
 enum class ShapeKind { Box, Sphere, Capsule };
 
 struct WorldShape {

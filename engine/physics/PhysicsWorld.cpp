@@ -24,6 +24,12 @@ void Erase(std::vector<T*>& list, T& item) {
   list.erase(std::remove(list.begin(), list.end(), &item), list.end());
 }
 
+bool SameShape(const WorldShape& a, const WorldShape& b) {
+  return a.kind == b.kind && a.center == b.center && a.rotation == b.rotation &&
+         a.halfExtents == b.halfExtents && a.radius == b.radius && a.segmentA == b.segmentA &&
+         a.segmentB == b.segmentB;
+}
+
 }  // namespace
 
 bool QueryFilter::Admits(const Collider& collider) const {
@@ -60,16 +66,58 @@ void PhysicsWorld::Simulate() {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  if (layoutDirty_ || !Refresh()) Rebuild();
+}
+
+void PhysicsWorld::Rebuild() {
   entries_.clear();
   bounds_.clear();
   for (Collider* collider : colliders_) {
     collider->entry_ = -1;
-    if (!collider->IsActiveAndEnabled()) continue;
+    if (!collider->IsActiveAndEnabled()) {
+      Vanish(*collider);
+      continue;
+    }
     collider->entry_ = static_cast<int>(entries_.size());
     entries_.push_back({collider, collider->ComputeWorldShape(), -1});
     bounds_.push_back(Bounds(entries_.back().shape));
+    Note(*collider, entries_.back().shape);
   }
   broadphase_.Build(bounds_);
+  layoutDirty_ = false;
+}
+
+bool PhysicsWorld::Refresh() {
+  for (Collider* collider : colliders_) {
+    const bool active = collider->IsActiveAndEnabled();
+    if (active != (collider->entry_ >= 0)) return false;
+    if (!active) continue;
+    Entry& e = entries_[static_cast<size_t>(collider->entry_)];
+    e.body = -1;
+    const WorldShape shape = collider->ComputeWorldShape();
+    if (!Note(*collider, shape)) continue;
+    e.shape = shape;
+    bounds_[static_cast<size_t>(collider->entry_)] = Bounds(shape);
+    broadphase_.Move(collider->entry_, bounds_[static_cast<size_t>(collider->entry_)]);
+  }
+  return true;
+}
+
+bool PhysicsWorld::Note(Collider& collider, const WorldShape& shape) {
+  if (collider.synced_ && SameShape(collider.syncedShape_, shape)) return false;
+  Aabb sweep = Bounds(shape);
+  if (collider.synced_) sweep = Union(sweep, Bounds(collider.syncedShape_));
+  collider.sweep_ = collider.moved_ ? Union(collider.sweep_, sweep) : sweep;
+  collider.moved_ = true;
+  collider.synced_ = true;
+  collider.syncedShape_ = shape;
+  return true;
+}
+
+void PhysicsWorld::Vanish(Collider& collider) {
+  if (!collider.synced_) return;
+  collider.synced_ = false;
+  if (!collider.isTrigger) vanished_.push_back(Bounds(collider.syncedShape_));
 }
 
 void PhysicsWorld::Overlap(const WorldShape& query, std::vector<Collider*>& out,
@@ -96,13 +144,16 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vec
 
 void PhysicsWorld::Add(Collider& collider) {
   InsertBySerial(colliders_, collider);
+  layoutDirty_ = true;
 }
 void PhysicsWorld::Remove(Collider& collider) {
   Erase(colliders_, collider);
-  // Every query takes a fresh snapshot; this one must just not keep the collider.
+  Vanish(collider);
+  // Every query syncs first; until then the snapshot must just not keep the collider.
   entries_.clear();
   bounds_.clear();
   broadphase_.Clear();
+  layoutDirty_ = true;
 }
 void PhysicsWorld::Add(Rigidbody& body) {
   InsertBySerial(bodies_, body);

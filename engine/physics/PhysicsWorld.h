@@ -47,7 +47,9 @@ class PhysicsWorld final : public System {
 
   // Runs one fixed step now.
   void Simulate();
-  // Takes a fresh snapshot of every enabled collider at its transform's pose.
+  // Brings the snapshot of every enabled collider to its transform's pose. Only the
+  // colliders that moved are refiled; a collider added, removed, enabled or disabled
+  // rebuilds the snapshot.
   void SyncTransforms();
 
   // Colliders that interpenetrate the box or sphere, in creation order, into `out`.
@@ -77,6 +79,13 @@ class PhysicsWorld final : public System {
   void Add(DistanceJoint& joint);
   void Remove(DistanceJoint& joint);
   void Overlap(const WorldShape& query, std::vector<Collider*>& out, const QueryFilter& filter);
+  void Rebuild();
+  // Updates the entries in place; false when the set of enabled colliders changed.
+  bool Refresh();
+  // Records the collider's shape; true when it differs from the one last recorded.
+  bool Note(Collider& collider, const WorldShape& shape);
+  // A collider leaves the snapshot: what rested on it must notice.
+  void Vanish(Collider& collider);
 
   // Registered in creation order, whatever order they became active in.
   std::vector<Collider*> colliders_;
@@ -87,6 +96,9 @@ class PhysicsWorld final : public System {
   std::vector<Aabb> bounds_;
   Broadphase broadphase_;
   std::vector<int> candidates_;
+  // Where colliders vanished since the last fixed step.
+  std::vector<Aabb> vanished_;
+  bool layoutDirty_ = true;
   std::unique_ptr<BodySolver> solver_;
   double accumulator_ = 0.0;
 };

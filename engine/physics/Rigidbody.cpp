@@ -32,14 +32,28 @@ glm::vec3 Rigidbody::ToImpulse(const glm::vec3& amount, ForceMode mode) const {
   return glm::vec3(0.0f);
 }
 
+void Rigidbody::WakeUp() {
+  sleeping_ = false;
+  restTime_ = 0.0f;
+}
+
+void Rigidbody::Sleep() {
+  if (isKinematic) return;
+  sleeping_ = true;
+  velocity = angularVelocity = glm::vec3(0.0f);
+  pendingImpulse_ = pendingAngularImpulse_ = glm::vec3(0.0f);
+}
+
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   if (isKinematic) return;
+  WakeUp();
   pendingImpulse_ += ToImpulse(force, mode);
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
                                    ForceMode mode) {
   if (isKinematic) return;
+  WakeUp();
   const glm::vec3 impulse = ToImpulse(force, mode);
   pendingImpulse_ += impulse;
   pendingAngularImpulse_ += glm::cross(position - worldCenterOfMass(), impulse);
@@ -47,6 +61,7 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& posi
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   if (isKinematic) return;
+  WakeUp();
   pendingAngularImpulse_ += ToImpulse(torque, mode);
 }
 
@@ -84,6 +99,11 @@ Collider* Rigidbody::SolidCollider() const {
 
 void Rigidbody::OnCreate() {
   if (PhysicsWorld* world = FindPhysicsWorld()) world->Add(*this);
+}
+
+void Rigidbody::OnActivate() {
+  WakeUp();
+  movedByStep_ = false;
 }
 
 void Rigidbody::OnDestroy() {

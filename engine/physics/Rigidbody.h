@@ -3,6 +3,10 @@
 // moved: it follows its transform (the animation or the game moves it) and blocks
 // other bodies like a static collider, until it is released (isKinematic = false).
 // The body collides through the first enabled solid collider on its own object.
+// A body that has rested for a while falls asleep and costs next to nothing until
+// something wakes it: a push, a body that runs into it or into what it touches, a
+// collider that moves or vanishes where it lies, or a new velocity set on it. A
+// body released from kinematic starts awake.
 #include <array>
 #include <cstdint>
 
@@ -56,6 +60,11 @@ class Rigidbody final : public Component {
   void AddExplosionForce(float force, const glm::vec3& center, float radius,
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+  bool IsSleeping() const { return sleeping_; }
+  void WakeUp();
+  // Puts a simulated body to sleep at once, at rest; it wakes as any sleeper does.
+  void Sleep();
+
   // The point the body turns about: the centre of its collider, else its position.
   glm::vec3 worldCenterOfMass() const;
   // The first enabled solid collider on the body's own object.
@@ -66,6 +75,8 @@ class Rigidbody final : public Component {
 
  protected:
   void OnCreate() override;
+  // A body switched back on, perhaps somewhere else, starts awake.
+  void OnActivate() override;
   void OnDestroy() override;
 
  private:
@@ -77,6 +88,9 @@ class Rigidbody final : public Component {
   glm::vec3 pendingImpulse_{0.0f};
   glm::vec3 pendingAngularImpulse_{0.0f};
   int state_ = -1;  // its slot in the solver during a step, -1 when not simulated
+  bool sleeping_ = false;
+  float restTime_ = 0.0f;     // how long it has been nearly still
+  bool movedByStep_ = false;  // the last step moved it, so its collider's move is no news
 };
 
 }  // namespace ml

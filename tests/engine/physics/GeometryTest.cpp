@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/ContactPoints.h"
 #include "engine/physics/Geometry.h"
 
 namespace {
@@ -51,6 +52,73 @@ TEST(Geometry, DeepestPointOfASegmentInABox) {
   EXPECT_NEAR(beside.hit.distance, std::sqrt(2.0f), 1e-4f);
 }
 
+// The least signed distance to the shape over evenly spaced points of the segment,
+// scanned again finely around the best of a coarse scan.
+float SampledLeast(const WorldShape& shape, const glm::vec3& a, const glm::vec3& b) {
+  auto scan = [&](float from, float to, float& best) {
+    float least = 1e9f;
+    for (int i = 0; i <= 2000; ++i) {
+      const float t = std::clamp(from + (to - from) * static_cast<float>(i) / 2000.0f, 0.0f, 1.0f);
+      const float d = ml::ClosestToPoint(shape, glm::mix(a, b, t)).distance;
+      if (d < least) {
+        least = d;
+        best = t;
+      }
+    }
+    return least;
+  };
+  float best = 0.0f;
+  scan(0.0f, 1.0f, best);
+  return scan(best - 0.001f, best + 0.001f, best);
+}
+
+TEST(Geometry, DeepestPointOfASegmentMatchesADenseScan) {
+  const WorldShape box = WorldShape::Box({0, 1, 0}, kNoTurn, {1, 0.5f, 2});
+  const WorldShape turned =
+      WorldShape::Box({3, 0, -1}, ml::EulerToQuat({20, 35, -50}), {0.5f, 0.25f, 0.25f});
+  struct Case {
+    const char* what;
+    const WorldShape& shape;
+    glm::vec3 a, b;
+  };
+  const Case cases[] = {
+      {"crossing the box", box, {-3, 1.2f, 0.3f}, {3, 0.9f, -0.2f}},
+      {"crossing a corner", box, {0.5f, 2, 2}, {1.5f, 1, 1.5f}},
+      {"lying along the top face", box, {-0.5f, 1.5f, -3}, {0.3f, 1.5f, 3}},
+      {"parallel to a side, beside it", box, {1.4f, -2, 0}, {1.4f, 4, 0}},
+      {"parallel to a side, just in", box, {0.9f, -2, 0}, {0.9f, 4, 0}},
+      {"wholly inside", box, {-0.2f, 0.9f, -1}, {0.3f, 1.1f, 1.5f}},
+      {"skew past an edge", box, {2, 2, -3}, {-1, 2.5f, 4}},
+      {"ending in the box", box, {0, 3, 0}, {0.2f, 1.4f, 0.1f}},
+      {"a single point", box, {0.3f, 2, 0.4f}, {0.3f, 2, 0.4f}},
+      {"through a turned brick", turned, {2, -1, -1}, {4, 1, -1}},
+      {"past a turned brick", turned, {2, 1, -3}, {4, 1.2f, 1}},
+  };
+  for (const Case& c : cases) {
+    const ml::SegmentHit hit = ml::ClosestToSegment(c.shape, c.a, c.b);
+    const float expected = SampledLeast(c.shape, c.a, c.b);
+    EXPECT_NEAR(hit.hit.distance, expected, 2e-4f) << c.what;
+    EXPECT_NEAR(ml::ClosestToPoint(c.shape, glm::mix(c.a, c.b, hit.t)).distance, hit.hit.distance,
+                1e-6f)
+        << c.what;
+  }
+  // Flat stretches are met in their middle: a capsule along a wall touches it halfway.
+  EXPECT_NEAR(ml::ClosestToSegment(box, {1.4f, 0.5f, -1}, {1.4f, 1.5f, -1}).t, 0.5f, 1e-4f);
+  EXPECT_NEAR(ml::ClosestToSegment(box, {0.9f, 1, -4}, {0.9f, 1, 4}).t, 0.5f, 1e-4f);
+
+  ml::Random random(11);
+  for (int i = 0; i < 100; ++i) {
+    const glm::vec3 a(random.Range(-3.0f, 6.0f), random.Range(-2.0f, 3.0f),
+                      random.Range(-4.0f, 3.0f));
+    const glm::vec3 b = a + glm::vec3(random.Range(-4.0f, 4.0f), random.Range(-4.0f, 4.0f),
+                                      random.Range(-4.0f, 4.0f));
+    for (const WorldShape* shape : {&box, &turned}) {
+      const float found = ml::ClosestToSegment(*shape, a, b).hit.distance;
+      ASSERT_NEAR(found, SampledLeast(*shape, a, b), 5e-4f) << "segment " << i;
+    }
+  }
+}
+
 TEST(Geometry, ShapesOverlapOnlyWhenTheyInterpenetrate) {
   const WorldShape unit = WorldShape::Box({0, 0, 0}, kNoTurn, {0.5f, 0.5f, 0.5f});
   struct Case {
@@ -80,6 +148,40 @@ TEST(Geometry, ShapesOverlapOnlyWhenTheyInterpenetrate) {
                                 WorldShape::Capsule({-1, 1, 0.5f}, {1, 1, 0.5f}, 0.3f)));
 }
 
+TEST(ContactPoints, BoxesMeetFaceOnFaceAtTheCornersAndEdgeAcrossEdgeAtOnePoint) {
+  const glm::vec3 brick(0.5f, 0.25f, 0.25f);
+  // A brick sunk 0.01 into the one below, and shifted along it: four corners.
+  const WorldShape lower = WorldShape::Box({0, 0.25f, 0}, kNoTurn, brick);
+  const WorldShape upper = WorldShape::Box({0.3f, 0.74f, 0}, kNoTurn, brick);
+  std::vector<ml::ContactPoint> points;
+  ml::CollideShapes(upper, lower, 0.02f, points);
+  ASSERT_EQ(points.size(), 4u);
+  for (const ml::ContactPoint& p : points) {
+    EXPECT_NEAR(p.normal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.depth, 0.01f, 1e-4f);
+    EXPECT_NEAR(std::abs(p.point.z), 0.25f, 1e-4f);
+    EXPECT_TRUE(std::abs(p.point.x - 0.5f) < 1e-3f || std::abs(p.point.x + 0.2f) < 1e-3f);
+  }
+  // Two cubes standing on edges that cross at right angles, 0.01 into each other.
+  const float edge = std::sqrt(0.5f);
+  const glm::vec3 half(0.5f);
+  const WorldShape ridge = WorldShape::Box({0, 0, 0}, ml::EulerToQuat({45, 0, 0}), half);
+  const WorldShape rider =
+      WorldShape::Box({0.1f, 2 * edge - 0.01f, 0.2f}, ml::EulerToQuat({0, 0, 45}), half);
+  points.clear();
+  ml::CollideShapes(rider, ridge, 0.02f, points);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(glm::distance(points[0].normal, glm::vec3(0, 1, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(points[0].depth, 0.01f, 1e-4f);
+  EXPECT_NEAR(glm::distance(points[0].point, glm::vec3(0.1f, edge - 0.005f, 0)), 0.0f, 1e-4f);
+  // Apart by more than the margin, they make no contact.
+  points.clear();
+  ml::CollideShapes(
+      WorldShape::Box({0.1f, 2 * edge + 0.05f, 0.2f}, ml::EulerToQuat({0, 0, 45}), half), ridge,
+      0.02f, points);
+  EXPECT_TRUE(points.empty());
+}
+
 TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
   ml::Random random(7);
   std::vector<ml::Aabb> boxes;
@@ -94,7 +196,18 @@ TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
   ml::Broadphase broadphase;
   broadphase.Build(boxes);
   std::vector<int> found;
-  for (int q = 0; q < 200; ++q) {
+  for (int q = 0; q < 300; ++q) {
+    if (q >= 100) {  // then boxes move between queries, some far beyond the grid
+      for (int m = 0; m < 5; ++m) {
+        const int i = random.Range(0, static_cast<int>(boxes.size()) - 1);
+        const float reach = q >= 200 ? 600.0f : 20.0f;
+        const glm::vec3 shift(random.Range(-reach, reach) * 0.05f, random.Range(-1.0f, 1.0f),
+                              random.Range(-reach, reach));
+        boxes[static_cast<size_t>(i)] = {boxes[static_cast<size_t>(i)].min + shift,
+                                         boxes[static_cast<size_t>(i)].max + shift};
+        broadphase.Move(i, boxes[static_cast<size_t>(i)]);
+      }
+    }
     const glm::vec3 c(random.Range(-8.0f, 8.0f), random.Range(-1.0f, 4.0f),
                       random.Range(-20.0f, 320.0f));
     const glm::vec3 h(random.Range(0.1f, 4.0f));
