@@ -7,6 +7,7 @@
 //                [--click yes|no] [--out shot.png] [--chromium /usr/bin/chromium]
 // --tap and --expect may list several steps separated by ";": each tap must bring its
 // event (a tap that brings nothing, e.g. while the game is still turning, is repeated).
+// An expected event may name fields too: "panel,name=menu,shown=false".
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -173,6 +174,13 @@ try {
     return { x: box.x + box.width * tx, y: box.y + box.height * ty };
   });
   const expects = options.expect.split(';');
+  const matches = (e, expect) => {
+    const [event, ...fields] = expect.split(',');
+    return e.event === event && fields.every((f) => {
+      const [key, value] = f.split('=');
+      return String(e[key]) === value;
+    });
+  };
   const reacted = async (name, expect, act, attempts = 1) => {
     await page.waitForTimeout(300);  // a few frames, so the trace's frame count moves on
     let error;
@@ -180,7 +188,7 @@ try {
       const before = lastFrame();
       await act();
       try {
-        const event = await waitForEvent((e) => e.frame > before && e.event === expect,
+        const event = await waitForEvent((e) => e.frame > before && matches(e, expect),
                                          `"${expect}" event`, attempts > 1 ? 1500 : 10000);
         check(name, true, JSON.stringify(event));
         return;
