@@ -121,4 +121,12 @@ TEST_F(RenderScreenshot, SkyTrackAndButtonAreThere) {
   EXPECT_GT(picture_.Share(0.57f, 0.6f, 0.8f, 0.66f, shade), 0.05f);
 }
 
+TEST_F(RenderScreenshot, WorldCaptionsHideBehindWhatStandsInFrontOfThem) {
+  // Two magenta signs by the brick wall: the one in front of it shows, the one behind it
+  // shows only through the gaps between the bricks.
+  const auto magenta = [](float r, float g, float b) { return r > 0.8f && g < 0.25f && b > 0.8f; };
+  EXPECT_GT(picture_.Share(0.36f, 0.22f, 0.45f, 0.25f, magenta), 0.2f);
+  EXPECT_LT(picture_.Share(0.55f, 0.22f, 0.63f, 0.25f, magenta), 0.04f);
+}
+
 }  // namespace
