@@ -24,6 +24,8 @@ void ProgressBar::OnFrame() {
     started_ = true;
   }
   image->fillAmount = Progress(startZ_, finishZ, z);
+  // Past the finish the bar has said all it can; the duel's numbers need the room.
+  if (image->fillAmount >= 1.0f) sceneObject().SetActive(false);
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // The HUD's bar of the way to the finish: it fills as the runner covers the track from
-// where it stood at the start to the finish line.
+// where it stood at the start to the finish line, and goes once the runner is there.
 #include "engine/ui/UiImage.h"
 #include "game/core/GameClass.h"
 

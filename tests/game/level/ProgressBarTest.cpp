@@ -59,6 +59,10 @@ TEST_F(ShippedProgressBar, FillsAsTheRunnerRunsToTheFinish) {
   const float z = GameClass::player->transform().position().z;
   ASSERT_GT(z, start + 3.0f);
   EXPECT_NEAR(fill.fillAmount, (z - start) / (GameClass::finishZ - start), 0.01f);
+
+  GameClass::player->transform().SetPosition({0.0f, 0.0f, GameClass::finishZ + 1.0f});
+  Step();
+  EXPECT_FALSE(fill.sceneObject().activeInHierarchy()) << "gone at the finish";
 }
 
 }  // namespace
