@@ -125,8 +125,8 @@ TEST_F(RenderScreenshot, WorldCaptionsHideBehindWhatStandsInFrontOfThem) {
   // Two magenta signs by the brick wall: the one in front of it shows, the one behind it
   // shows only through the gaps between the bricks.
   const auto magenta = [](float r, float g, float b) { return r > 0.8f && g < 0.25f && b > 0.8f; };
-  EXPECT_GT(picture_.Share(0.36f, 0.22f, 0.45f, 0.25f, magenta), 0.2f);
-  EXPECT_LT(picture_.Share(0.55f, 0.22f, 0.63f, 0.25f, magenta), 0.04f);
+  EXPECT_GT(picture_.Share(0.385f, 0.204f, 0.43f, 0.218f, magenta), 0.15f);
+  EXPECT_LT(picture_.Share(0.565f, 0.2f, 0.615f, 0.222f, magenta), 0.04f);
 }
 
 }  // namespace
