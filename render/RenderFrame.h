@@ -49,6 +49,7 @@ struct MeshInstance {
   bool receiveShadows = true;
   bool unlit = false;
   bool transparent = false;
+  bool writesDepth = false;  // transparent ones: hide later drawing behind them
 };
 
 struct ParticleQuad {
@@ -89,6 +90,11 @@ struct UiItem {
   glm::vec4 outlineColor{0.0f};
   // Degrees counter-clockwise as seen, about the rectangle's centre.
   float rotation = 0.0f;
+  // Depth over the screen, tested against the world's: the NDC depth at pixel (x, y) is
+  // x * depthPlane.x + y * depthPlane.y + depthPlane.z. The default, the near plane,
+  // lies in front of everything (the screen's overlay); a world canvas gives the plane
+  // it stands in, so whatever stands in front of it hides it.
+  glm::vec3 depthPlane{0.0f, 0.0f, -1.0f};
 };
 
 struct RenderFrame {

@@ -23,6 +23,9 @@
 namespace ml {
 namespace {
 
+// The share of its distance a world canvas is drawn nearer the eye than it stands.
+constexpr float kCanvasPull = 0.004f;
+
 // Proportions are rounded so that objects of nearly the same shape share one mesh.
 float Quantise(float v, float step) {
   return std::round(v / step) * step;
@@ -263,6 +266,7 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
     out.receiveShadows = r->receiveShadows;
     out.unlit = m.unlit;
     out.transparent = m.transparent;
+    out.writesDepth = m.transparent && m.writesDepth;
   }
   // A caster out of view matters only if its shadow can reach something in view: its
   // shadow lies along the sunlight, above the lowest surface seen that takes shadows.
@@ -306,6 +310,7 @@ void SceneCollector::CollectUi(const UiDrawList& list, const glm::mat4& viewProj
       if (batch.world != (pass == 0)) continue;
       glm::vec2 origin(0.0f);
       float pixelsPerUnit = 1.0f;
+      glm::vec3 depthPlane(0.0f, 0.0f, -1.0f);
       if (batch.world) {
         // Drawn facing the camera at the canvas's depth, so numbers always read right.
         const glm::vec3 anchor(batch.localToWorld[3]);
@@ -314,6 +319,10 @@ void SceneCollector::CollectUi(const UiDrawList& list, const glm::mat4& viewProj
         const glm::vec3 projected = WorldToScreen(viewProjection, anchor, screen);
         origin = glm::vec2(projected);
         pixelsPerUnit = glm::length(glm::vec3(batch.localToWorld[0])) * focal / depth;
+        // Tested at the depth of the plane the canvas stands in, pulled a little toward
+        // the eye so that it wins over the panel it is mounted on.
+        depthPlane = ScreenDepthPlane(viewProjection, frame.camera, anchor,
+                                      glm::vec3(batch.localToWorld[2]), screen, kCanvasPull);
       }
       for (uint32_t i = 0; i < batch.itemCount; ++i) {
         UiDrawItem item = list.items[batch.firstItem + i];
@@ -322,7 +331,9 @@ void SceneCollector::CollectUi(const UiDrawList& list, const glm::mat4& viewProj
           item.bounds.size *= pixelsPerUnit;
           item.scale *= pixelsPerUnit;
         }
+        const size_t first = frame.ui.size();
         AddUiItem(item, frame);
+        for (size_t k = first; k < frame.ui.size(); ++k) frame.ui[k].depthPlane = depthPlane;
       }
     }
   }

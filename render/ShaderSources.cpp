@@ -204,6 +204,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aBorderColor;
 layout(location = 4) in vec4 aShape;
 layout(location = 5) in vec4 aStyle;
+layout(location = 6) in float aDepth;
 uniform vec2 uScreenSize;
 out vec2 vLocal;
 out vec4 vColor;
@@ -217,7 +218,7 @@ void main() {
   vShape = aShape;
   vStyle = aStyle;
   vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
-  gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+  gl_Position = vec4(ndc.x, -ndc.y, aDepth, 1.0);
 }
 )";
 

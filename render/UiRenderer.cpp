@@ -26,21 +26,30 @@ struct Turn {
   }
 };
 
-void AddQuad(std::vector<UiVertex>& out, const Turn& turn, glm::vec2 min, glm::vec2 max,
-             glm::vec2 localMin, glm::vec2 localMax, glm::vec4 top, glm::vec4 bottom,
-             const glm::vec4& border, const glm::vec4& shape, const glm::vec4& style) {
-  out.push_back({turn(min), localMin, top, border, shape, style});
-  out.push_back({turn({max.x, min.y}), {localMax.x, localMin.y}, top, border, shape, style});
-  out.push_back({turn(max), localMax, bottom, border, shape, style});
-  out.push_back({turn({min.x, max.y}), {localMin.x, localMax.y}, bottom, border, shape, style});
+// The NDC depth of a screen point on an item's depth plane.
+float DepthAt(const glm::vec3& plane, glm::vec2 p) {
+  return std::clamp(plane.x * p.x + plane.y * p.y + plane.z, -1.0f, 1.0f);
+}
+
+void AddQuad(std::vector<UiVertex>& out, const Turn& turn, const glm::vec3& depthPlane,
+             glm::vec2 min, glm::vec2 max, glm::vec2 localMin, glm::vec2 localMax, glm::vec4 top,
+             glm::vec4 bottom, const glm::vec4& border, const glm::vec4& shape,
+             const glm::vec4& style) {
+  const glm::vec2 corners[4] = {turn(min), turn({max.x, min.y}), turn(max), turn({min.x, max.y})};
+  const glm::vec2 locals[4] = {
+      localMin, {localMax.x, localMin.y}, localMax, {localMin.x, localMax.y}};
+  for (int i = 0; i < 4; ++i) {
+    out.push_back({corners[i], locals[i], i < 2 ? top : bottom, border, shape, style,
+                   DepthAt(depthPlane, corners[i])});
+  }
 }
 
 void AddShape(const UiItem& item, std::vector<UiVertex>& out) {
   const glm::vec2 half = (item.max - item.min) * 0.5f;
   const float mode = item.shape == UiShapeKind::Ellipse ? 1.0f : 0.0f;
   const glm::vec4 bottom = item.bottomColor.x >= 0.0f ? item.bottomColor : item.color;
-  AddQuad(out, Turn(item.min + half, item.rotation), item.min, item.max, -half, half, item.color,
-          bottom, item.borderColor, {mode, half.x, half.y, item.cornerRadius},
+  AddQuad(out, Turn(item.min + half, item.rotation), item.depthPlane, item.min, item.max, -half,
+          half, item.color, bottom, item.borderColor, {mode, half.x, half.y, item.cornerRadius},
           {item.borderWidth, 0.0f, 0.0f, 0.0f});
 }
 
@@ -58,8 +67,8 @@ void AddText(const UiItem& item, const FontAtlas& font, std::vector<GlyphQuad>& 
   const float outline = outlined ? std::max(edge - outlineAtlas * perPixel, 0.01f) : 0.0f;
   const Turn turn((item.min + item.max) * 0.5f, item.rotation);
   for (const GlyphQuad& g : glyphs) {
-    AddQuad(out, turn, g.min, g.max, g.uvMin, g.uvMax, item.color, item.color, item.outlineColor,
-            {2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, edge, outline, 0.0f});
+    AddQuad(out, turn, item.depthPlane, g.min, g.max, g.uvMin, g.uvMax, item.color, item.color,
+            item.outlineColor, {2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, edge, outline, 0.0f});
   }
 }
 
@@ -86,7 +95,7 @@ bool UiRenderer::Initialise(const FontAtlas& font) {
   if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
-  for (GLuint i = 0; i < 6; ++i) glEnableVertexAttribArray(i);
+  for (GLuint i = 0; i < 7; ++i) glEnableVertexAttribArray(i);
   std::vector<uint16_t> indices;
   indices.reserve(kMaxQuads * 6);
   for (int q = 0; q < kMaxQuads; ++q) {
@@ -127,8 +136,9 @@ void UiRenderer::BindVertices() {
     size_t offset;
   } attributes[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
                     {4, offsetof(UiVertex, color)},    {4, offsetof(UiVertex, borderColor)},
-                    {4, offsetof(UiVertex, shape)},    {4, offsetof(UiVertex, style)}};
-  for (GLuint i = 0; i < 6; ++i) {
+                    {4, offsetof(UiVertex, shape)},    {4, offsetof(UiVertex, style)},
+                    {1, offsetof(UiVertex, depth)}};
+  for (GLuint i = 0; i < 7; ++i) {
     glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<const void*>(attributes[i].offset));
   }
@@ -142,7 +152,10 @@ void UiRenderer::Draw(const RenderFrame& frame, const FontAtlas& font, RenderSta
   stream_.Upload(vertices_.data(), vertices_.size() * sizeof(UiVertex));
   BindVertices();
 
-  glDisable(GL_DEPTH_TEST);
+  // Tested against the world's depth, never written: world canvases hide behind what
+  // stands in front of them, the overlay lies on the near plane in front of everything.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -158,6 +171,7 @@ void UiRenderer::Draw(const RenderFrame& frame, const FontAtlas& font, RenderSta
   ++stats.drawCalls;
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 

@@ -23,6 +23,7 @@ struct UiVertex {
   glm::vec4 borderColor;
   glm::vec4 shape;
   glm::vec4 style;
+  float depth;  // NDC
 };
 
 // Turns the UI list into quads (four vertices each), in list order.

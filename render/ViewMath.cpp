@@ -29,6 +29,41 @@ glm::vec3 WorldToScreen(const glm::mat4& viewProjection, const glm::vec3& world,
   return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y, ndc.z};
 }
 
+glm::vec3 ScreenDepthPlane(const glm::mat4& viewProjection, const CameraView& camera,
+                           const glm::vec3& point, glm::vec3 normal, glm::vec2 screen, float pull) {
+  const glm::vec3 forward = glm::normalize(camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 toPoint = point - camera.position;
+  const float distance = glm::length(toPoint);
+  if (glm::length(normal) < 1e-6f || distance < 1e-6f ||
+      std::fabs(glm::dot(glm::normalize(normal), toPoint / distance)) < 0.25f) {
+    normal = forward;
+  }
+  const glm::mat4 inverse = glm::inverse(viewProjection);
+  const auto unproject = [&](glm::vec2 pixel, float z) {
+    const glm::vec4 p = inverse * glm::vec4(pixel.x / screen.x * 2.0f - 1.0f,
+                                            1.0f - pixel.y / screen.y * 2.0f, z, 1.0f);
+    return glm::vec3(p) / p.w;
+  };
+  // The depth where the ray through a pixel meets the plane, or the point's own depth.
+  const float pointDepth = WorldToScreen(viewProjection, point, screen).z;
+  const auto depthAt = [&](glm::vec2 pixel) {
+    const glm::vec3 near = unproject(pixel, -1.0f);
+    const glm::vec3 ray = unproject(pixel, 1.0f) - near;
+    const float facing = glm::dot(normal, ray);
+    if (std::fabs(facing) < 1e-9f) return pointDepth;
+    const float t = glm::dot(normal, point - near) / facing;
+    if (t <= 0.0f) return pointDepth;
+    const glm::vec3 hit = camera.position + (near + t * ray - camera.position) * (1.0f - pull);
+    return WorldToScreen(viewProjection, hit, screen).z;
+  };
+  const glm::vec2 centre(WorldToScreen(viewProjection, point, screen));
+  constexpr float kStep = 64.0f;
+  const float z0 = depthAt(centre);
+  const float a = (depthAt(centre + glm::vec2(kStep, 0.0f)) - z0) / kStep;
+  const float b = (depthAt(centre + glm::vec2(0.0f, kStep)) - z0) / kStep;
+  return {a, b, z0 - a * centre.x - b * centre.y};
+}
+
 Frustum::Frustum(const glm::mat4& m) {
   // Each plane is a sum or difference of the matrix's last row and another row.
   const glm::mat4 t = glm::transpose(m);

@@ -14,6 +14,14 @@ glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect);
 // World point to screen pixels (y down); z is the NDC depth, > 1 or w <= 0 behind the camera.
 glm::vec3 WorldToScreen(const glm::mat4& viewProjection, const glm::vec3& world, glm::vec2 screen);
 
+// The NDC depth over the screen of the plane through `point` facing `normal`, as
+// a * x + b * y + c of the pixel (x, y, y down): exact, since NDC depth is affine in
+// screen position across a flat surface. `pull` moves the plane that share of its
+// distance toward the eye, so that what is mounted on a surface wins over it. A plane
+// seen nearly edge-on is replaced by the one facing the camera through the same point.
+glm::vec3 ScreenDepthPlane(const glm::mat4& viewProjection, const CameraView& camera,
+                           const glm::vec3& point, glm::vec3 normal, glm::vec2 screen, float pull);
+
 // The planes of a view volume, to skip what cannot show.
 class Frustum {
  public:

@@ -51,6 +51,7 @@ void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosi
     if (a.transparent != b.transparent) return b.transparent;
     const auto ka = KeyTuple(a.key), kb = KeyTuple(b.key);
     if (ka != kb) return ka < kb;
+    if (a.transparent && a.writesDepth != b.writesDepth) return b.writesDepth;
     if (a.transparent) return distance(a) > distance(b);
     if (Group(a) != Group(b)) return Group(a) < Group(b);
     return distance(a) < distance(b);
@@ -58,8 +59,9 @@ void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosi
   for (size_t i = 0; i < meshes.size(); ++i) {
     const MeshInstance& m = meshes[i];
     if (batches.empty() || !(batches.back().key == m.key) ||
-        batches.back().transparent != m.transparent) {
-      batches.push_back({m.key, static_cast<int>(i), 0, 0, 0, m.transparent, 1e30f});
+        batches.back().transparent != m.transparent ||
+        batches.back().writesDepth != m.writesDepth) {
+      batches.push_back({m.key, static_cast<int>(i), 0, 0, 0, m.transparent, m.writesDepth, 1e30f});
     }
     MeshBatch& b = batches.back();
     ++b.count;
@@ -284,7 +286,7 @@ void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
     if (batch.transparent) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
+      glDepthMask(batch.writesDepth ? GL_TRUE : GL_FALSE);
     } else {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);

@@ -19,6 +19,7 @@ struct MeshBatch {
   int casters = 0;  // the batch's first `casters` instances cast shadows
   int hidden = 0;   // of those, the first `hidden` are out of the camera's view
   bool transparent = false;
+  bool writesDepth = false;
   float nearest = 0.0f;  // squared distance of its nearest instance to the camera
 };
 

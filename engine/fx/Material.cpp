@@ -14,7 +14,8 @@ void Material::Reflect(TypeBuilder<Material>& t) {
       .Field("metallic", &Material::metallic)
       .Field("smoothness", &Material::smoothness)
       .Field("unlit", &Material::unlit)
-      .Field("transparent", &Material::transparent);
+      .Field("transparent", &Material::transparent)
+      .Field("writesDepth", &Material::writesDepth);
 }
 
 namespace {
@@ -46,6 +47,7 @@ void Material::CopyFrom(const Material& other) {
   smoothness = other.smoothness;
   unlit = other.unlit;
   transparent = other.transparent;
+  writesDepth = other.writesDepth;
 }
 
 std::unique_ptr<Material> Material::Clone() const {

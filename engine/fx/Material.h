@@ -20,6 +20,9 @@ class Material final : public Asset {
   float smoothness = 0.5f;   // 0 rough, 1 mirror-like
   bool unlit = false;        // colour as is, no lighting or shadows
   bool transparent = false;  // blended with color.a, drawn after opaque surfaces
+  // Transparent surfaces only: also hides what is drawn after it behind it (world-space
+  // captions), like a sign that is tinted glass to the eye but a wall to the text.
+  bool writesDepth = false;
 
   static void Reflect(TypeBuilder<Material>& t);
   void OnLoaded() override;

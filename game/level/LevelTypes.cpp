@@ -4,6 +4,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/LevelLoopDriver.h"
 #include "game/level/LevelsList.h"
+#include "game/level/ProgressBar.h"
 #include "game/level/SocialStuff.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterLevelTypes() {
   ml::Register<GameManager>("GameManager");
   ml::Register<SocialStuff>("SocialStuff");
   ml::Register<LevelLoopDriver>("LevelLoopDriver");
+  ml::Register<ProgressBar>("ProgressBar");
 }
 
 }  // namespace game

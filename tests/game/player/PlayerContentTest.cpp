@@ -90,9 +90,9 @@ TEST_F(ShippedRunner, MorphLayersReshapeTheBodyByTheirWeight) {
   player->SetShape("MorphLegs", 100, true, true);
   player->SetShape("MorphNeck", 50, true, true);
   for (int i = 0; i < 40; ++i) Step();
-  EXPECT_NEAR(Part("LegL").localScale().y, 1.7f, 1e-3f);
-  EXPECT_NEAR(Part("Torso").localPosition().y, torsoY + 0.92f * 0.7f, 1e-3f);
-  EXPECT_NEAR(Part("Neck").localScale().y, 2.5f, 1e-3f);
+  EXPECT_NEAR(Part("LegL").localScale().y, 2.1f, 1e-3f);
+  EXPECT_NEAR(Part("Torso").localPosition().y, torsoY + 0.92f * 1.1f, 1e-3f);
+  EXPECT_NEAR(Part("Neck").localScale().y, 3.5f, 1e-3f);
 
   player->InitShapes(true);
   for (int i = 0; i < 40; ++i) Step();

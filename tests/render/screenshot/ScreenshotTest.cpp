@@ -121,4 +121,12 @@ TEST_F(RenderScreenshot, SkyTrackAndButtonAreThere) {
   EXPECT_GT(picture_.Share(0.57f, 0.6f, 0.8f, 0.66f, shade), 0.05f);
 }
 
+TEST_F(RenderScreenshot, WorldCaptionsHideBehindWhatStandsInFrontOfThem) {
+  // Two magenta signs by the brick wall: the one in front of it shows, the one behind it
+  // shows only through the gaps between the bricks.
+  const auto magenta = [](float r, float g, float b) { return r > 0.8f && g < 0.25f && b > 0.8f; };
+  EXPECT_GT(picture_.Share(0.385f, 0.204f, 0.43f, 0.218f, magenta), 0.15f);
+  EXPECT_LT(picture_.Share(0.565f, 0.2f, 0.615f, 0.222f, magenta), 0.04f);
+}
+
 }  // namespace

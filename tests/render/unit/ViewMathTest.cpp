@@ -61,6 +61,35 @@ TEST(ViewMath, OutwardFacesArriveClockwiseOnScreen) {
   EXPECT_LT(signedArea, 0.0f);
 }
 
+TEST(ViewMath, AScreenDepthPlaneGivesTheDepthOfThePlaneUnderEachPixel) {
+  struct Case {
+    glm::vec3 point, normal;
+    glm::vec3 probe;  // another point of the plane, whose pixel is checked
+  };
+  const Case cases[] = {
+      {{0, 1.5, 12}, {0, 0, 1}, {1.2f, 2.6f, 12}},  // a gate caption, upright
+      {{1, 0.5, 8}, {0, 1, 0}, {-1.5f, 0.5f, 14}},  // lying on the ground
+      {{-2, 2, 10}, {1, 0, 1}, {-1.0f, 2.8f, 9}},   // turned half toward the side
+      {{0, 2, 10}, {1, 0, 0}, {0, 2, 10}},          // edge-on: faces the camera instead
+  };
+  CameraView camera;
+  camera.position = {0.0f, 5.0f, -7.0f};
+  camera.rotation = EulerToQuat({24.0f, 0.0f, 0.0f});
+  const glm::mat4 vp = ViewProjection(camera);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.probe.x);
+    const glm::vec3 plane = ScreenDepthPlane(vp, camera, c.point, c.normal, kScreen, 0.0f);
+    for (const glm::vec3& p : {c.point, c.probe}) {
+      const glm::vec3 pixel = WorldToScreen(vp, p, kScreen);
+      EXPECT_NEAR(plane.x * pixel.x + plane.y * pixel.y + plane.z, pixel.z, 2e-5f);
+    }
+  }
+  // Pulled toward the eye, the plane lies in front of the surface it stands on.
+  const glm::vec3 pulled = ScreenDepthPlane(vp, camera, {0, 1.5f, 12}, {0, 0, 1}, kScreen, 0.01f);
+  const glm::vec3 pixel = WorldToScreen(vp, {0, 1.5f, 12}, kScreen);
+  EXPECT_LT(pulled.x * pixel.x + pulled.y * pixel.y + pulled.z, pixel.z - 1e-5f);
+}
+
 TEST(ViewMath, BehindTheCameraIsMarked) {
   CameraView camera;
   camera.position = glm::vec3(0.0f);
