@@ -138,7 +138,10 @@ void Boss::FaceCamera() {
 }
 
 bool Boss::IsIdle(const ml::Animator* selfAnimator) {
-  return selfAnimator && selfAnimator->GetCurrentAnimatorStateInfo(kBaseLayer).IsName(kIdleState);
+  // A cross-fade still reports the state it leaves: a boss fading from its stance into
+  // an attack is not idle, or a beat falling inside the fade would strike twice.
+  return selfAnimator && !selfAnimator->IsInTransition(kBaseLayer) &&
+         selfAnimator->GetCurrentAnimatorStateInfo(kBaseLayer).IsName(kIdleState);
 }
 
 void Boss::PlayerHit(bool isPlayer) {
@@ -148,8 +151,7 @@ void Boss::PlayerHit(bool isPlayer) {
       static_cast<size_t>(ml::SceneManager::Get().random().Range(0, static_cast<int>(hits.size())));
   const std::string& hit = hits[index];
   if (attacker) attacker->CrossFade(hit, kFade, kBaseLayer, kFromStart);
-  ml::SceneManager::Get().trace().Emit("duel_blow",
-                                       {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}});
+  TraceBlow(hit, isPlayer, false);
   ml::Tween::DelayedCall(sceneObject(), GetHitDelay(hit, isPlayer),
                          [self = ml::Ref<Boss>(this), index, isPlayer, defender] {
                            if (self) self->Land(index, isPlayer, defender);
@@ -157,6 +159,7 @@ void Boss::PlayerHit(bool isPlayer) {
 }
 
 void Boss::Land(size_t hitIndex, bool isPlayer, const ml::Ref<ml::Animator>& defender) {
+  TraceBlow(hits[hitIndex], isPlayer, true);
   const bool kick = hits[hitIndex] == kKick;
   const char* reaction = kick || !isPlayer ? "Enemy_strong_head_hit" : "Enemy_head_hit";
   if (ml::Animator* a = defender.Get()) a->CrossFade(reaction, kFade, kBaseLayer, kFromStart);
@@ -227,6 +230,11 @@ void Boss::PlayerDefeated() {
   Haptic(HapticType::Lose);
   playerIsDefeated = true;
   TraceEnd("boss");
+}
+
+void Boss::TraceBlow(const std::string& hit, bool isPlayer, bool landed) const {
+  ml::SceneManager::Get().trace().Emit(
+      "duel_blow", {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}, {"landed", landed}});
 }
 
 void Boss::TraceEnd(const char* winner) const {

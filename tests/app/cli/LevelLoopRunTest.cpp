@@ -118,7 +118,7 @@ TEST_F(LevelLoopRun, EveryEngineLayerShowsInTheDemoScene) {
 }
 
 TEST_F(LevelLoopRun, TheBotRunsTheGamesFirstLevelThroughGatesBeatsTheBossAndGoesOn) {
-  const auto lines = Lines(Run("game.jsonl", 1500, "Game", true));
+  const auto lines = Lines(Run("game.jsonl", 2100, "Game", true));
   int gates = 0;
   bool won = false;
   bool completed = false;
