@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/boss/MainCamera.h"
 #include "game/boss/NumericIndicator.h"
+#include "game/core/AudioManager.h"
 #include "game/level/GameManager.h"
 #include "game/player/Feedback.h"
 #include "game/player/Player.h"
@@ -28,6 +29,10 @@ constexpr float kOtherHitDelay = 0.2f;
 constexpr float kReloadDelay = 4.0f;
 constexpr int kEmptyNumberDamage = 100;  // percent per blow when the runner's number is 0
 constexpr float kDefeatedWeight = 0.01f;
+
+void PlaySound(const char* name) {
+  if (AudioManager* audio = GameClass::audioManager.Get()) audio->Play(name);
+}
 
 ml::Animator* PlayerAnimator() {
   Player* p = GameClass::player.Get();
@@ -152,6 +157,7 @@ void Boss::PlayerHit(bool isPlayer) {
   const std::string& hit = hits[index];
   if (attacker) attacker->CrossFade(hit, kFade, kBaseLayer, kFromStart);
   TraceBlow(hit, isPlayer, false);
+  PlaySound("whoosh");
   ml::Tween::DelayedCall(sceneObject(), GetHitDelay(hit, isPlayer),
                          [self = ml::Ref<Boss>(this), index, isPlayer, defender] {
                            if (self) self->Land(index, isPlayer, defender);
@@ -163,6 +169,7 @@ void Boss::Land(size_t hitIndex, bool isPlayer, const ml::Ref<ml::Animator>& def
   const bool kick = hits[hitIndex] == kKick;
   const char* reaction = kick || !isPlayer ? "Enemy_strong_head_hit" : "Enemy_head_hit";
   if (ml::Animator* a = defender.Get()) a->CrossFade(reaction, kFade, kBaseLayer, kFromStart);
+  PlaySound(isPlayer ? "punch" : "hit");
   if (isPlayer) {
     GetDamage();
     if (feedback) feedback->SetFeedbackFullBody(false);
@@ -217,6 +224,7 @@ void Boss::BossDefeated() {
   Restart();
   if (gameManager) gameManager->LevelCompleted();
   Haptic(HapticType::Win);
+  PlaySound("win");
   isDefeated = true;
   TraceEnd("player");
 }
@@ -228,6 +236,7 @@ void Boss::PlayerDefeated() {
   Restart();
   if (gameManager) gameManager->LevelFailed();
   Haptic(HapticType::Lose);
+  PlaySound("lose");
   playerIsDefeated = true;
   TraceEnd("boss");
 }
