@@ -247,7 +247,16 @@ void Autoplay::BeforeFrame() {
     case Phase::Wait:
       LiftFinger();
       return;
-    case Phase::Start:
+    case Phase::Start: {
+      // A tap to start, again until the run is on: a panel still fading out takes
+      // the first touches for itself.
+      LiftFinger();
+      if (waitFrames_ > 0) return;
+      const glm::vec2 screen = touch->screenSize();
+      Tap({screen.x * 0.5f, screen.y * 0.75f});
+      waitFrames_ = random_.Range(10, 20) + static_cast<int>((1.0f - style_.skill) * 20.0f);
+      return;
+    }
     case Phase::Run:
       Steer();
       return;
