@@ -7,6 +7,7 @@
 #include "game/core/Follower.h"
 #include "game/core/ShakeTest.h"
 #include "game/core/Sound.h"
+#include "game/core/SoundEvents.h"
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/Player.h"
@@ -22,6 +23,7 @@ void RegisterPlayerTypes() {
   ml::Register<GameClass>("GameClass");
   ml::Register<Sound>("Sound");
   ml::Register<AudioManager>("AudioManager");
+  ml::Register<SoundEvents>("SoundEvents");
   ml::Register<CameraShake>("CameraShake");
   ml::Register<ShakeTest>("ShakeTest");
   ml::Register<Follower>("Follower");

@@ -1,26 +1,17 @@
 #include "game/player/Stepper.h"
 
 #include "game/boss/Boss.h"
-#include "game/core/AudioManager.h"
 #include "game/player/Feet.h"
 #include "game/player/Player.h"
 
 namespace game {
 
-namespace {
-void StepSound() {
-  if (AudioManager* audio = GameClass::audioManager.Get()) audio->Play("step");
-}
-}  // namespace
-
 void Stepper::LeftStep() {
-  StepSound();
   Player* p = player.Get();
   if (Feet* foot = p ? p->leftFeet.Get() : nullptr) foot->Step();
 }
 
 void Stepper::RightStep() {
-  StepSound();
   Player* p = player.Get();
   if (Feet* foot = p ? p->rightFeet.Get() : nullptr) foot->Step();
 }
