@@ -144,6 +144,14 @@ TEST_F(PlayByBot, ASharpBotTakesTheGreenGateOnEitherSideAndAClumsyOneMisses) {
   EXPECT_LT(clumsy.green, sharp.green);
 }
 
+TEST_F(PlayByBot, AClumsyBotMissesTheSameWayEveryTimeForItsSeed) {
+  app::Options options;
+  options.seed = 11;
+  options.botSkill = 0.3f;
+  const auto first = Play(options, 700);
+  EXPECT_EQ(Play(options, 700), first);
+}
+
 TEST_F(PlayByBot, TheBotLeavesTheSettingsAloneUnlessTold) {
   app::Options options;
   options.seed = 3;
