@@ -32,8 +32,8 @@ ml::TouchService* Touch() {
 
 // The number written on something, as a player reads it: the first label in its
 // hierarchy that is a whole number ("+35", "120").
-std::optional<int> ShownNumber(ml::SceneObject& object) {
-  std::vector<ml::UiText*> labels;
+std::optional<int> ShownNumber(ml::SceneObject& object, std::vector<ml::UiText*>& labels) {
+  labels.clear();
   object.GetComponentsInChildren(labels);
   for (ml::UiText* label : labels) {
     std::string_view text = label->text;
@@ -98,11 +98,11 @@ bool Autoplay::Misjudges(const void* thing) {
 }
 
 void Autoplay::SeeGates(glm::vec3 runner, float reach) {
-  std::vector<game::Modifier*> gates;
+  gates_.clear();
   for (ml::SceneObject* root : ml::SceneManager::Get().activeScene().roots()) {
-    root->GetComponentsInChildren(gates);
+    root->GetComponentsInChildren(gates_);
   }
-  for (game::Modifier* gate : gates) {
+  for (game::Modifier* gate : gates_) {
     const glm::vec3 p = gate->transform().position();
     if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
     // A pair is judged once, as one choice: a wrong judgement swaps the two gates.
@@ -119,14 +119,14 @@ void Autoplay::SeeGates(glm::vec3 runner, float reach) {
 void Autoplay::SeeEnemies(glm::vec3 runner, float reach) {
   const game::NumericIndicator* own = game::GameClass::numericIndicator.Get();
   const int mine = own ? own->IndicatorValue() : 0;
-  std::vector<ml::SceneObject*> enemies;
+  enemies_.clear();
   for (ml::SceneObject* root : ml::SceneManager::Get().activeScene().roots()) {
-    CollectTagged(*root, "Enemy", enemies);
+    CollectTagged(*root, "Enemy", enemies_);
   }
-  for (ml::SceneObject* enemy : enemies) {
+  for (ml::SceneObject* enemy : enemies_) {
     const glm::vec3 p = enemy->transform().position();
     if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
-    const std::optional<int> power = ShownNumber(*enemy);
+    const std::optional<int> power = ShownNumber(*enemy, labels_);
     if (!power) continue;
     const bool take = (*power < mine) != Misjudges(enemy);
     ahead_.push_back({p, take, mine - *power, true});

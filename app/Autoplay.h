@@ -18,7 +18,12 @@
 #include "engine/core/Random.h"
 
 namespace ml {
+class SceneObject;
 class UiButton;
+class UiText;
+}  // namespace ml
+namespace game {
+class Modifier;
 }
 
 namespace app {
@@ -72,6 +77,10 @@ class Autoplay {
   std::vector<Sighting> ahead_;
   std::vector<ml::UiButton*> buttons_;
   std::vector<glm::vec2> targets_;
+  // Reused every frame, so that looking around allocates nothing once warmed up.
+  std::vector<game::Modifier*> gates_;
+  std::vector<ml::SceneObject*> enemies_;
+  std::vector<ml::UiText*> labels_;
   // The gates and enemies the bot has already judged wrongly or rightly, so that a
   // misjudgement sticks (a person does not change their mind every frame).
   std::vector<std::pair<const void*, bool>> judged_;
