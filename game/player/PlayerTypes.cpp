@@ -2,6 +2,7 @@
 
 #include "game/boss/DamageText.h"
 #include "game/boss/NumericIndicator.h"
+#include "game/core/Ambience.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CameraShake.h"
 #include "game/core/Follower.h"
@@ -24,6 +25,7 @@ void RegisterPlayerTypes() {
   ml::Register<Sound>("Sound");
   ml::Register<AudioManager>("AudioManager");
   ml::Register<SoundEvents>("SoundEvents");
+  ml::Register<Ambience>("Ambience");
   ml::Register<CameraShake>("CameraShake");
   ml::Register<ShakeTest>("ShakeTest");
   ml::Register<Follower>("Follower");

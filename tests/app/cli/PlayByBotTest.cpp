@@ -94,7 +94,7 @@ TEST_F(PlayByBot, ALevelIsHeardUnlessTheSoundSwitchIsOff) {
     }
     if (soundOn) {
       EXPECT_GT(peak, 3000) << "steps, gates and blows are heard";
-      for (const char* clip : {"step", "gate", "whoosh", "punch", "win"}) {
+      for (const char* clip : {"ambienceMeadow", "step", "gate", "whoosh", "punch", "win"}) {
         EXPECT_TRUE(clips.count(clip)) << clip;
       }
     } else {
