@@ -1,100 +1,284 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
+#include "engine/ui/UiButton.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
+#include "game/boss/Boss.h"
+#include "game/boss/NumericIndicator.h"
+#include "game/core/SettingsView.h"
+#include "game/player/Player.h"
+#include "game/player/TouchInput.h"
+#include "game/track/Modifier.h"
 
 namespace app {
 namespace {
 
 constexpr int kFinger = 0;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTrackEdge = 3.0f;  // as far sideways as the bot aims
+constexpr float kRowDepth = 2.0f;   // things this close in depth stand side by side
+constexpr float kPassed = 0.5f;     // behind the runner by this much: gone by
 
-void CollectButtons(ml::SceneObject& object, std::vector<ml::UiButton*>& out) {
-  object.GetComponentsInChildren(out);
+ml::TouchService* Touch() {
+  return ml::SceneManager::Get().GetSystem<ml::TouchService>();
+}
+
+// The number written on something, as a player reads it: the first label in its
+// hierarchy that is a whole number ("+35", "120").
+std::optional<int> ShownNumber(ml::SceneObject& object, std::vector<ml::UiText*>& labels) {
+  labels.clear();
+  object.GetComponentsInChildren(labels);
+  for (ml::UiText* label : labels) {
+    std::string_view text = label->text;
+    if (text.starts_with('+')) text.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return value;
+  }
+  return std::nullopt;
+}
+
+void CollectTagged(ml::SceneObject& object, const char* tag, std::vector<ml::SceneObject*>& out) {
+  if (!object.activeSelf()) return;
+  if (object.CompareTag(tag)) out.push_back(&object);
+  for (ml::SceneObject* child : object.children()) CollectTagged(*child, tag, out);
 }
 
 }  // namespace
 
-void Autoplay::StartTap(glm::vec2 point) {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
-  point_ = point;
-  touch->PointerDown(kFinger, point.x, point.y);
-  plan_ = Plan::Tap;
-  framesLeft_ = 3;
+std::optional<float> Autoplay::AimFor(const std::vector<Sighting>& ahead, glm::vec3 runner) {
+  const Sighting* nearest = nullptr;
+  for (const Sighting& s : ahead) {
+    if (s.position.z < runner.z + kPassed) continue;
+    if (!nearest || s.position.z < nearest->position.z) nearest = &s;
+  }
+  if (!nearest) return std::nullopt;
+  // The row of things beside the nearest one: take the best of them, or else find the
+  // lane furthest from all of them.
+  const Sighting* best = nullptr;
+  const Sighting* leastBad = nullptr;  // of what cannot be passed by
+  for (const Sighting& s : ahead) {
+    if (std::abs(s.position.z - nearest->position.z) > kRowDepth) continue;
+    if (s.take && (!best || s.worth > best->worth)) best = &s;
+    if (!s.avoidable && (!leastBad || s.worth > leastBad->worth)) leastBad = &s;
+  }
+  if (!best) best = leastBad;
+  if (best) return std::clamp(best->position.x, -kTrackEdge, kTrackEdge);
+  float lane = runner.x;
+  float room = -1.0f;
+  for (const float candidate : {-kTrackEdge, 0.0f, kTrackEdge, runner.x}) {
+    float closest = 1e9f;
+    for (const Sighting& s : ahead) {
+      if (std::abs(s.position.z - nearest->position.z) > kRowDepth) continue;
+      closest = std::min(closest, std::abs(s.position.x - candidate));
+    }
+    // Ties go to the lane nearest the runner: no needless swerves.
+    if (closest > room + 0.25f) {
+      room = closest;
+      lane = candidate;
+    }
+  }
+  return lane;
 }
 
-bool Autoplay::TryTapButton() {
+bool Autoplay::Misjudges(const void* thing) {
+  for (const auto& [seen, wrong] : judged_) {
+    if (seen == thing) return wrong;
+  }
+  const bool wrong = random_.Value() < (1.0f - style_.skill) * 0.6f;
+  judged_.emplace_back(thing, wrong);
+  return wrong;
+}
+
+void Autoplay::SeeGates(glm::vec3 runner, float reach) {
+  gates_.clear();
+  for (ml::SceneObject* root : ml::SceneManager::Get().activeScene().roots()) {
+    root->GetComponentsInChildren(gates_);
+  }
+  for (game::Modifier* gate : gates_) {
+    const glm::vec3 p = gate->transform().position();
+    if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
+    // A pair is judged once, as one choice: a wrong judgement swaps the two gates.
+    const game::Modifier* partner = gate->otherGate.Get();
+    const void* pair = partner && partner < gate ? static_cast<const void*>(partner) : gate;
+    const bool take = gate->isGreen != Misjudges(pair);
+    // Wrongly judged, the worse gate looks the better one.
+    ahead_.push_back({p, take, Misjudges(pair) ? -gate->value : gate->value, false});
+  }
+}
+
+// Enemies carry the tag "Enemy" and show their power as a number; the runner's own
+// number floats above it. A weaker enemy is worth running into, a stronger one is not.
+void Autoplay::SeeEnemies(glm::vec3 runner, float reach) {
+  const game::NumericIndicator* own = game::GameClass::numericIndicator.Get();
+  const int mine = own ? own->IndicatorValue() : 0;
+  enemies_.clear();
+  for (ml::SceneObject* root : ml::SceneManager::Get().activeScene().roots()) {
+    CollectTagged(*root, "Enemy", enemies_);
+  }
+  for (ml::SceneObject* enemy : enemies_) {
+    const glm::vec3 p = enemy->transform().position();
+    if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
+    const std::optional<int> power = ShownNumber(*enemy, labels_);
+    if (!power) continue;
+    const bool take = (*power < mine) != Misjudges(enemy);
+    ahead_.push_back({p, take, mine - *power, true});
+  }
+}
+
+void Autoplay::LookAhead(glm::vec3 runner) {
+  ahead_.clear();
+  // A sharp player reads the track far ahead; a weak one notices things late.
+  const float reach = 5.0f + 11.0f * style_.skill;
+  SeeGates(runner, reach);
+  SeeEnemies(runner, reach);
+}
+
+bool Autoplay::IsSettingsControl(const ml::UiButton& button) const {
+  return button.sceneObject().GetComponentInParent<game::SettingsView>() != nullptr;
+}
+
+bool Autoplay::SeeButtons() {
   auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
   if (!ui) return false;
-  std::vector<ml::UiButton*> buttons;
+  buttons_.clear();
+  targets_.clear();
   for (ml::SceneObject* root : ml::SceneManager::Get().activeScene().roots()) {
-    CollectButtons(*root, buttons);
+    root->GetComponentsInChildren(buttons_);
   }
-  std::vector<glm::vec2> targets;
-  for (ml::UiButton* button : buttons) {
-    if (!button->CanClick()) continue;
+  for (ml::UiButton* button : buttons_) {
+    if (!button->CanClick() || (!style_.pressSettings && IsSettingsControl(*button))) continue;
     const std::optional<ml::UiBounds> bounds = ui->ScreenBoundsOf(button->sceneObject());
     if (!bounds) continue;
     const ml::UiHit hit = ui->HitTest(bounds->center());
-    if (hit.button == button) targets.push_back(bounds->center());
+    if (hit.button == button) targets_.push_back(bounds->center());
   }
-  if (targets.empty()) return false;
-  StartTap(targets[static_cast<size_t>(random_.Range(0, static_cast<int>(targets.size())))]);
-  return true;
+  return !targets_.empty();
 }
 
-void Autoplay::StartDrag() {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+void Autoplay::PressButton(bool justShown) {
+  // A person reads a panel before pressing it, a slower one for longer.
+  if (justShown) {
+    waitFrames_ = random_.Range(20, 40) + static_cast<int>((1.0f - style_.skill) * 40.0f);
+  }
+  if (waitFrames_ > 0) return;
+  Tap(targets_[static_cast<size_t>(random_.Range(0, static_cast<int>(targets_.size())))]);
+  waitFrames_ = random_.Range(20, 40);
+}
+
+void Autoplay::Tap(glm::vec2 point) {
+  LiftFinger();
+  point_ = point;
+  Touch()->PointerDown(kFinger, point.x, point.y);
+  tapFrames_ = 3;
+}
+
+void Autoplay::LiftFinger() {
+  if (!steering_) return;
+  Touch()->PointerUp(kFinger, point_.x, point_.y);
+  steering_ = false;
+}
+
+void Autoplay::Steer() {
+  ml::TouchService* touch = Touch();
   const glm::vec2 screen = touch->screenSize();
-  point_ = {screen.x * 0.5f, screen.y * 0.75f};
-  dragTime_ = 0.0f;
-  dragAmplitude_ = screen.x * random_.Range(0.1f, 0.3f);
-  touch->PointerDown(kFinger, point_.x, point_.y);
-  plan_ = Plan::Drag;
-  framesLeft_ = random_.Range(30, 90);
+  if (!steering_) {
+    point_ = {screen.x * 0.5f, screen.y * 0.75f};
+    touch->PointerDown(kFinger, point_.x, point_.y);
+    steering_ = true;
+    return;
+  }
+  const game::Player* runner = game::GameClass::player.Get();
+  if (!runner) return;
+  const glm::vec3 at = runner->transform().position();
+  LookAhead(at);
+  const std::optional<float> aim = AimFor(ahead_, at);
+  const float error = aim ? *aim - at.x : 0.0f;
+  // The speed a person's thumb gives, looser for a weaker player; a drag of one
+  // screen height's 1/480 per frame moves the runner about one unit a second.
+  const float fastest = 4.0f + 8.0f * style_.skill;
+  const float speed = std::clamp(error * 3.0f, -fastest, fastest);
+  point_.x += speed * screen.y / 480.0f;
+  touch->PointerMove(kFinger, point_.x, point_.y);
+  // At the edge of the screen the thumb lifts and comes back to the middle.
+  if (point_.x < screen.x * 0.05f || point_.x > screen.x * 0.95f) LiftFinger();
+}
+
+Autoplay::Phase Autoplay::Look() {
+  const game::Player* runner = game::GameClass::player.Get();
+  const game::Boss* boss = runner ? runner->boss.Get() : nullptr;
+  if (boss && boss->enabled()) return Phase::Duel;
+  if (SeeButtons()) return Phase::Menu;
+  if (runner && runner->isMoving) return Phase::Run;
+  // The game waits for the first touch (its hint shows on the screen).
+  const game::TouchInput* input = game::GameClass::touchInput.Get();
+  if (runner && input && input->onFingerDownCallback) return Phase::Start;
+  return Phase::Wait;
 }
 
 void Autoplay::BeforeFrame() {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  ml::TouchService* touch = Touch();
   if (!touch) return;
-  switch (plan_) {
-    case Plan::Tap:
-      if (--framesLeft_ <= 0) {
-        touch->PointerUp(kFinger, point_.x, point_.y);
-        plan_ = Plan::Idle;
-        cooldown_ = random_.Range(4, 10);
-      }
+  if (tapFrames_ > 0) {
+    if (--tapFrames_ == 0) touch->PointerUp(kFinger, point_.x, point_.y);
+    return;
+  }
+  if (waitFrames_ > 0) --waitFrames_;
+  const game::Player* runner = game::GameClass::player.Get();
+  if (runner != level_) {  // a new level: what was judged belongs to the old one
+    level_ = runner;
+    judged_.clear();
+  }
+  if (lobby_.Waits()) {  // the lobby first: three picks and play, then the level
+    LiftFinger();
+    if (waitFrames_ > 0) return;
+    if (const std::optional<glm::vec2> tap = lobby_.Next().tap) {
+      Tap(*tap);
+      waitFrames_ = random_.Range(6, 12) + static_cast<int>((1.0f - style_.skill) * 30.0f);
+    }
+    return;
+  }
+  const Phase phase = Look();
+  const bool justShown = phase != phase_;
+  phase_ = phase;
+  switch (phase) {
+    case Phase::Menu:
+      LiftFinger();
+      PressButton(justShown);
       return;
-    case Plan::Drag: {
-      dragTime_ += 1.0f / 60.0f;
-      const float x = touch->screenSize().x * 0.5f + dragAmplitude_ * std::sin(dragTime_ * 2.0f);
-      touch->PointerMove(kFinger, x, point_.y);
-      point_.x = x;
-      if (--framesLeft_ <= 0) {
-        touch->PointerUp(kFinger, point_.x, point_.y);
-        plan_ = Plan::Idle;
-        cooldown_ = random_.Range(4, 12);
-      }
+    case Phase::Wait:
+      LiftFinger();
+      return;
+    case Phase::Start: {
+      // A tap to start, again until the run is on: a panel still fading out takes
+      // the first touches for itself.
+      LiftFinger();
+      if (waitFrames_ > 0) return;
+      const glm::vec2 screen = touch->screenSize();
+      Tap({screen.x * 0.5f, screen.y * 0.75f});
+      waitFrames_ = random_.Range(10, 20) + static_cast<int>((1.0f - style_.skill) * 20.0f);
       return;
     }
-    case Plan::Idle:
-      if (--cooldown_ > 0) return;
-      if (const LobbyBot::Move move = lobby_.Next(); move.inLobby) {
-        if (move.tap) StartTap(*move.tap);
-        return;
-      }
-      // Buttons now and then; mostly the finger plays (steering, taps).
-      if (random_.Value() < 0.4f && TryTapButton()) return;
-      // Mostly quick taps (they start runs and throw punches), now and then a steer.
-      if (random_.Value() < 0.75f) {
-        const glm::vec2 screen = touch->screenSize();
-        StartTap({screen.x * random_.Range(0.3f, 0.7f), screen.y * random_.Range(0.55f, 0.8f)});
-      } else {
-        StartDrag();
-      }
+    case Phase::Run:
+      Steer();
       return;
+    case Phase::Duel: {
+      LiftFinger();
+      if (waitFrames_ > 0) return;
+      const glm::vec2 screen = touch->screenSize();
+      Tap({screen.x * random_.Range(0.35f, 0.65f), screen.y * random_.Range(0.55f, 0.75f)});
+      // A sharp player taps again as soon as a punch can land; a weak one dawdles.
+      const float pause = 0.3f + 0.6f * (1.0f - style_.skill) + random_.Range(0.0f, 0.1f);
+      waitFrames_ = static_cast<int>(pause / kFrame);
+      return;
+    }
   }
 }
 

@@ -1,9 +1,17 @@
 #pragma once
-// A bot that plays through the real input layer, as a finger would: it taps buttons
-// where they are on the screen, drags to steer, and taps quickly when there is nothing
-// to press (which starts a run and throws punches in a duel). It has its own seeded
-// random source, so it never changes the game's own random numbers. In a level's lobby
-// it picks and presses play first (LobbyBot).
+// A bot that plays like a person, through the real input layer only: it presses the
+// buttons it can see where they are on the screen, starts the run with a tap, steers
+// with a held finger toward the green gate of each pair (and away from the red one),
+// runs into the enemies whose number is below its own and around the others, and
+// taps in the duel's rhythm. What it reads is what a player sees: gate colours and
+// values, the numbers shown on things ahead, its own floating number.
+//
+// Its skill (0..1) makes it miss the way people do: it notices gates later, picks the
+// wrong one now and then, steers more loosely and taps more slowly. It has its own
+// seeded random source, so the same seed plays the same game and the game's own
+// random numbers are untouched. In a level's lobby it picks and presses play
+// first (LobbyBot).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,30 +20,75 @@
 #include "app/LobbyBot.h"
 #include "engine/core/Random.h"
 
+namespace ml {
+class SceneObject;
+class UiButton;
+class UiText;
+}  // namespace ml
+namespace game {
+class Modifier;
+}
+
 namespace app {
+
+struct BotStyle {
+  float skill = 1.0f;
+  bool pressSettings = false;  // the settings panel's controls too (sound, haptics)
+};
 
 class Autoplay {
  public:
   // `picks`: the body parameters to pick in the lobby; empty lets the bot choose.
-  explicit Autoplay(unsigned long long seed, std::vector<std::string> picks = {})
-      : random_(seed ^ 0xB07B07ull), lobby_(seed, std::move(picks)) {}
+  Autoplay(unsigned long long seed, BotStyle style, std::vector<std::string> picks = {})
+      : random_(seed ^ 0xB07B07ull), lobby_(seed, std::move(picks)), style_(style) {}
   // Feeds the touch service what the finger does before the next frame.
   void BeforeFrame();
 
+  // Something ahead on the track that the runner can run into or around.
+  struct Sighting {
+    glm::vec3 position{0.0f};
+    bool take = false;       // worth running into (a green gate, a weaker enemy)
+    int worth = 0;           // among several: the bigger the better (or the less bad)
+    bool avoidable = false;  // there is room to pass it by (an enemy, not a gate)
+  };
+  // Of what is ahead, where the runner should be, given where it is: the best thing to
+  // take, or the side away from what to avoid. Empty: keep going straight.
+  static std::optional<float> AimFor(const std::vector<Sighting>& ahead, glm::vec3 runner);
+
  private:
-  enum class Plan { Idle, Tap, Drag };
-  bool TryTapButton();
-  void StartDrag();
-  void StartTap(glm::vec2 point);
+  enum class Phase { Menu, Start, Run, Duel, Wait };
+
+  Phase Look();
+  bool SeeButtons();
+  void PressButton(bool justShown);
+  bool IsSettingsControl(const ml::UiButton& button) const;
+  void Tap(glm::vec2 point);
+  void Steer();
+  void LookAhead(glm::vec3 runner);
+  void SeeGates(glm::vec3 runner, float reach);
+  void SeeEnemies(glm::vec3 runner, float reach);
+  bool Misjudges(const void* thing);
+  void LiftFinger();
 
   ml::Random random_;
   LobbyBot lobby_;
-  Plan plan_ = Plan::Idle;
-  int framesLeft_ = 0;
-  int cooldown_ = 30;
+  BotStyle style_;
+  Phase phase_ = Phase::Wait;
+  const void* level_ = nullptr;  // the runner of the level being played
+  int tapFrames_ = 0;            // frames the tapping finger stays down
+  int waitFrames_ = 30;
+  bool steering_ = false;
   glm::vec2 point_{0.0f};
-  float dragTime_ = 0.0f;
-  float dragAmplitude_ = 0.0f;
+  std::vector<Sighting> ahead_;
+  std::vector<ml::UiButton*> buttons_;
+  std::vector<glm::vec2> targets_;
+  // Reused every frame, so that looking around allocates nothing once warmed up.
+  std::vector<game::Modifier*> gates_;
+  std::vector<ml::SceneObject*> enemies_;
+  std::vector<ml::UiText*> labels_;
+  // The gates and enemies the bot has already judged wrongly or rightly, so that a
+  // misjudgement sticks (a person does not change their mind every frame).
+  std::vector<std::pair<const void*, bool>> judged_;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/DeveloperKeys.h"
 #include "app/demo/DemoTypes.h"
 #include "engine/EngineSetup.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/Services.h"
@@ -70,8 +71,11 @@ bool Bootstrap::Start(const std::string& platformName) {
       return false;
     }
   }
-  if (options_.autoplay) bot_.emplace(options_.seed, options_.picks);
+  if (options_.autoplay) {
+    bot_.emplace(options_.seed, BotStyle{options_.botSkill, options_.botSettings}, options_.picks);
+  }
   InstallEngine(platformName);
+  if (!options_.audioOut.empty() && !StartRecording()) return false;
   content_ = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot(options_.content, argv0_));
   content_->Install();
   try {
@@ -80,6 +84,19 @@ bool Bootstrap::Start(const std::string& platformName) {
     ml::LogError(e.what());
     return false;
   }
+  return true;
+}
+
+bool Bootstrap::StartRecording() {
+  ml::AudioMixer* mixer = ml::AudioMixer::Find();
+  // A headless run mixes one channel at the device rate, one frame's worth per frame.
+  if (!mixer || !recorder_.Open(options_.audioOut, mixer->outputRate(), 1)) {
+    ml::LogError("cannot write the sound file " + options_.audioOut);
+    return false;
+  }
+  mixer->SetTap([this](const float* out, int frames, int channels) {
+    if (channels == 1) recorder_.Write(out, frames);
+  });
   return true;
 }
 
@@ -92,6 +109,8 @@ void Bootstrap::BeforeFrame() {
 void Bootstrap::Finish(long long frames) {
   ml::SceneManager::Get().trace().Emit("end", {{"frames", frames}});
   ml::SceneManager::Get().trace().Close();
+  if (ml::AudioMixer* mixer = ml::AudioMixer::Find()) mixer->SetTap(nullptr);
+  recorder_.Close();
 }
 
 }  // namespace app

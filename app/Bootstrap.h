@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/WavRecorder.h"
 #include "engine/assets/ContentLibrary.h"
 
 namespace app {
@@ -21,12 +22,14 @@ class Bootstrap {
 
  private:
   void InstallEngine(const std::string& platformName);
+  bool StartRecording();
 
   Options options_;
   const char* argv0_;
   std::unique_ptr<ml::ContentLibrary> content_;
   std::optional<InputScript> script_;
   std::optional<Autoplay> bot_;
+  WavRecorder recorder_;
   long long frame_ = 0;
 };
 

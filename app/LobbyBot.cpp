@@ -56,6 +56,11 @@ std::string Joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
+bool LobbyBot::Waits() {
+  const game::Lobby* lobby = CurrentLobby();
+  return lobby && !lobby->played();
+}
+
 LobbyBot::Move LobbyBot::Next() {
   game::Lobby* lobby = CurrentLobby();
   if (!lobby || lobby->played()) return {};

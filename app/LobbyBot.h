@@ -35,6 +35,8 @@ class LobbyBot {
   };
   // What the finger does in the lobby this frame.
   Move Next();
+  // Whether a lobby is up and waiting for its picks and play.
+  static bool Waits();
 
   // Empty when every name is a body parameter of the content's player parameters;
   // otherwise the message for the command line.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -35,6 +36,16 @@ bool ParsePicks(std::string_view text, std::vector<std::string>& out) {
   }
   if (names.size() > 3) return false;
   out = std::move(names);
+  return true;
+}
+
+bool ParseFraction(std::string_view text, float& out) {
+  // strtof, not from_chars: the browser build's library reads no floats with the latter.
+  const std::string copy(text);
+  char* end = nullptr;
+  const float value = copy.empty() ? -1.0f : std::strtof(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || !(value >= 0.0f && value <= 1.0f)) return false;
+  out = value;
   return true;
 }
 
@@ -91,6 +102,12 @@ const std::vector<Flag>& Flags() {
        }},
       {"--content", "DIR", "the content folder (default: found beside the program)",
        [](Options& o, std::string_view v) { return !(o.content = v).empty(); }},
+      {"--audio-out", "FILE", "headless: write what the mixer plays to a WAV file",
+       [](Options& o, std::string_view v) { return !(o.audioOut = v).empty(); }},
+      {"--bot-skill", "0..1", "how well the bot plays (default 1; lower misses more)",
+       [](Options& o, std::string_view v) { return ParseFraction(v, o.botSkill); }},
+      {"--bot-settings", nullptr, "let the bot press the settings panel too",
+       [](Options& o, std::string_view) { return o.botSettings = true; }},
       {"--help", nullptr, "show this text",
        [](Options& o, std::string_view) { return o.help = true; }},
   };
@@ -163,6 +180,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     result.error = "morphlane: --picks goes with --autoplay";
   } else if (o.autoplay && !o.script.empty()) {
     result.error = "morphlane: choose one of --autoplay and --script";
+  } else if (!o.audioOut.empty() && !o.headless) {
+    result.error = "morphlane: --audio-out records headless runs; add --headless";
   }
   return result;
 }

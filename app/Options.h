@@ -24,6 +24,10 @@ struct Options {
   int atFrame = -1;
   std::string content;  // the content folder; empty: found next to the executable
   bool help = false;
+  // Play and listen.
+  std::string audioOut;      // headless: a WAV file of what the mixer plays
+  float botSkill = 1.0f;     // the bot's aim, timing and speed, 0 (clumsy) to 1 (sharp)
+  bool botSettings = false;  // the bot may also press the settings panel's controls
 };
 
 struct ParseResult {

@@ -1,8 +1,29 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Bootstrap.h"
 #include "engine/core/ContentError.h"
 #include "platform/Platform.h"
+
+#if defined(ML_HAS_DESKTOP) && !defined(ML_HAS_WEB)
+namespace {
+
+// Without a display the window's libraries fall back to drivers that show nothing (and
+// talk about sound cards on the way): say so once and stop instead.
+bool HasDisplay() {
+#if defined(__linux__)
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
   const app::ParseResult parsed = app::ParseOptions(argc, argv);
@@ -21,6 +42,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", bad.c_str());
     return 2;
   }
+#if defined(ML_HAS_DESKTOP) && !defined(ML_HAS_WEB)
+  if (!options.headless && !HasDisplay()) {
+    std::fprintf(stderr,
+                 "morphlane: no display to open the window on (DISPLAY is not set); "
+                 "play without one with --headless --autoplay\n");
+    return 1;
+  }
+#endif
   app::Bootstrap bootstrap(options, argc > 0 ? argv[0] : nullptr);
   ml::AppHooks hooks;
 #if defined(ML_HAS_WEB)

@@ -136,6 +136,7 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
   const float gain = muted_.load() ? 0.0f : masterVolume_.load();
   for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
   activeVoices_.store(active);
+  if (tap_) tap_(out, frames, channels);
 }
 
 void AudioMixer::MixInt16(int16_t* out, int frames, int channels) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,6 +45,10 @@ class AudioMixer final : public System {
   // channels into `out`, replacing what was there. Output stays within [-1, 1].
   void Mix(float* out, int frames, int channels = 2);
   void MixInt16(int16_t* out, int frames, int channels = 2);
+  // Hears every buffer Mix writes, on the thread that mixes (a recorder of what is
+  // played). Set it before mixing starts.
+  using Tap = std::function<void(const float* out, int frames, int channels)>;
+  void SetTap(Tap tap) { tap_ = std::move(tap); }
   // Voices sounding after the last Mix.
   int activeVoiceCount() const { return activeVoices_.load(); }
   // Commands dropped because the queue was full (no device is taking them).
@@ -91,6 +96,7 @@ class AudioMixer final : public System {
   std::atomic<int> activeVoices_{0};
   std::atomic<int> dropped_{0};
   int outputRate_;
+  Tap tap_;
 };
 
 }  // namespace ml

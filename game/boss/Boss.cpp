@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/boss/MainCamera.h"
 #include "game/boss/NumericIndicator.h"
+#include "game/core/AudioManager.h"
 #include "game/level/GameManager.h"
 #include "game/player/Feedback.h"
 #include "game/player/Player.h"
@@ -28,6 +29,10 @@ constexpr float kOtherHitDelay = 0.2f;
 constexpr float kReloadDelay = 4.0f;
 constexpr int kEmptyNumberDamage = 100;  // percent per blow when the runner's number is 0
 constexpr float kDefeatedWeight = 0.01f;
+
+void PlaySound(const char* name) {
+  if (AudioManager* audio = GameClass::audioManager.Get()) audio->Play(name);
+}
 
 ml::Animator* PlayerAnimator() {
   Player* p = GameClass::player.Get();
@@ -138,7 +143,10 @@ void Boss::FaceCamera() {
 }
 
 bool Boss::IsIdle(const ml::Animator* selfAnimator) {
-  return selfAnimator && selfAnimator->GetCurrentAnimatorStateInfo(kBaseLayer).IsName(kIdleState);
+  // A cross-fade still reports the state it leaves: a boss fading from its stance into
+  // an attack is not idle, or a beat falling inside the fade would strike twice.
+  return selfAnimator && !selfAnimator->IsInTransition(kBaseLayer) &&
+         selfAnimator->GetCurrentAnimatorStateInfo(kBaseLayer).IsName(kIdleState);
 }
 
 void Boss::PlayerHit(bool isPlayer) {
@@ -148,8 +156,8 @@ void Boss::PlayerHit(bool isPlayer) {
       static_cast<size_t>(ml::SceneManager::Get().random().Range(0, static_cast<int>(hits.size())));
   const std::string& hit = hits[index];
   if (attacker) attacker->CrossFade(hit, kFade, kBaseLayer, kFromStart);
-  ml::SceneManager::Get().trace().Emit("duel_blow",
-                                       {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}});
+  TraceBlow(hit, isPlayer, false);
+  PlaySound("whoosh");
   ml::Tween::DelayedCall(sceneObject(), GetHitDelay(hit, isPlayer),
                          [self = ml::Ref<Boss>(this), index, isPlayer, defender] {
                            if (self) self->Land(index, isPlayer, defender);
@@ -157,9 +165,11 @@ void Boss::PlayerHit(bool isPlayer) {
 }
 
 void Boss::Land(size_t hitIndex, bool isPlayer, const ml::Ref<ml::Animator>& defender) {
+  TraceBlow(hits[hitIndex], isPlayer, true);
   const bool kick = hits[hitIndex] == kKick;
   const char* reaction = kick || !isPlayer ? "Enemy_strong_head_hit" : "Enemy_head_hit";
   if (ml::Animator* a = defender.Get()) a->CrossFade(reaction, kFade, kBaseLayer, kFromStart);
+  PlaySound(isPlayer ? "punch" : "hit");
   if (isPlayer) {
     GetDamage();
     if (feedback) feedback->SetFeedbackFullBody(false);
@@ -214,6 +224,7 @@ void Boss::BossDefeated() {
   Restart();
   if (gameManager) gameManager->LevelCompleted();
   Haptic(HapticType::Win);
+  PlaySound("win");
   isDefeated = true;
   TraceEnd("player");
 }
@@ -225,8 +236,14 @@ void Boss::PlayerDefeated() {
   Restart();
   if (gameManager) gameManager->LevelFailed();
   Haptic(HapticType::Lose);
+  PlaySound("lose");
   playerIsDefeated = true;
   TraceEnd("boss");
+}
+
+void Boss::TraceBlow(const std::string& hit, bool isPlayer, bool landed) const {
+  ml::SceneManager::Get().trace().Emit(
+      "duel_blow", {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}, {"landed", landed}});
 }
 
 void Boss::TraceEnd(const char* winner) const {

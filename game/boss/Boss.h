@@ -89,6 +89,7 @@ class Boss : public GameClass, public IAction {
   void Period();
   void FaceCamera();
   static void PlayEffect(ml::ParticleEffect* effect);
+  void TraceBlow(const std::string& hit, bool isPlayer, bool landed) const;
   void TraceEnd(const char* winner) const;
 };
 

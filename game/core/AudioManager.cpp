@@ -17,6 +17,7 @@ void AudioManager::OnCreate() {
     auto& source = sceneObject().AddComponent<ml::AudioSource>();
     source.clip = sound.clip;
     source.volume = sound.volume;
+    source.loop = sound.loop;
     sound.source = &source;
   }
 }

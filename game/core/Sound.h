@@ -13,12 +13,14 @@ struct Sound {
   ml::AssetRef<ml::AudioClip> clip;
   ml::Ref<ml::AudioSource> source;  // made by the manager at its creation step
   float volume = 1.0f;
+  bool loop = false;  // plays round until stopped (the ambience)
 
   static void Reflect(ml::TypeBuilder<Sound>& t) {
     t.Field("soundName", &Sound::soundName)
         .Field("clip", &Sound::clip)
         .Field("source", &Sound::source)
-        .Field("volume", &Sound::volume);
+        .Field("volume", &Sound::volume)
+        .Field("loop", &Sound::loop);
   }
 };
 

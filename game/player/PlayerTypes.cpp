@@ -2,11 +2,13 @@
 
 #include "game/boss/DamageText.h"
 #include "game/boss/NumericIndicator.h"
+#include "game/core/Ambience.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CameraShake.h"
 #include "game/core/Follower.h"
 #include "game/core/ShakeTest.h"
 #include "game/core/Sound.h"
+#include "game/core/SoundEvents.h"
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/Player.h"
@@ -22,6 +24,8 @@ void RegisterPlayerTypes() {
   ml::Register<GameClass>("GameClass");
   ml::Register<Sound>("Sound");
   ml::Register<AudioManager>("AudioManager");
+  ml::Register<SoundEvents>("SoundEvents");
+  ml::Register<Ambience>("Ambience");
   ml::Register<CameraShake>("CameraShake");
   ml::Register<ShakeTest>("ShakeTest");
   ml::Register<Follower>("Follower");

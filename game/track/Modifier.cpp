@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "game/boss/NumericIndicator.h"
+#include "game/core/AudioManager.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 #include "game/track/GateRandom.h"
@@ -172,6 +173,7 @@ void Modifier::Action(const ml::ControllerHit&) {
   SetValue();
   if (NumericIndicator* indicator = numericIndicator.Get()) indicator->AddValue(value);
   Haptic(HapticType::Strong);
+  if (AudioManager* audio = audioManager.Get()) audio->Play(isGreen ? "gate" : "gateRed");
 }
 
 void Modifier::SetValue() {

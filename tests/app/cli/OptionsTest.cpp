@@ -26,6 +26,17 @@ TEST(Options, ReadsEveryKindOfFlag) {
   EXPECT_EQ(r.options.prefs, "p.json");
 }
 
+TEST(Options, ReadsHowTheBotPlaysAndWhereTheSoundGoes) {
+  const auto r = Parse({"--headless", "--autoplay", "--bot-skill", "0.25", "--bot-settings",
+                        "--audio-out", "level.wav"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_FLOAT_EQ(r.options.botSkill, 0.25f);
+  EXPECT_TRUE(r.options.botSettings);
+  EXPECT_EQ(r.options.audioOut, "level.wav");
+  EXPECT_FLOAT_EQ(Parse({}).options.botSkill, 1.0f) << "a sharp bot unless told";
+  EXPECT_FALSE(Parse({}).options.botSettings) << "the settings are left alone unless told";
+}
+
 TEST(Options, DefaultsPlayTheGameInAWindow) {
   const auto r = Parse({});
   ASSERT_EQ(r.error, "");
@@ -56,6 +67,10 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
       {{"--autoplay", "--picks", "A,B,C,D"}, "bad value for --picks"},
       {{"--autoplay", "--picks", ","}, "bad value for --picks"},
       {{"--picks", "Legs"}, "--picks goes with --autoplay"},
+      {{"--bot-skill", "1.5"}, "bad value for --bot-skill: \"1.5\" (expected 0..1)"},
+      {{"--bot-skill", "half"}, "bad value for --bot-skill"},
+      {{"--bot-skill", ""}, "bad value for --bot-skill"},
+      {{"--audio-out", "level.wav"}, "--audio-out records headless runs; add --headless"},
   };
   for (const Case& c : cases) {
     const auto r = Parse(c.args);

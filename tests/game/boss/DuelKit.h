@@ -113,6 +113,15 @@ class DuelTest : public gametest::GameFixture {
            (a.IsInTransition(0) && a.GetNextAnimatorStateInfo(0).IsName(state));
   }
 
+  // Seconds of scene time at which blows of that side ("player", "boss") started.
+  std::vector<double> BlowStarts(const char* by) {
+    std::vector<double> out;
+    for (const auto& blow : TraceEvents("duel_blow")) {
+      if (blow["by"] == by && blow["landed"] == false) out.push_back(blow["t"].get<double>());
+    }
+    return out;
+  }
+
   int Count(ml::HapticPattern pattern) const {
     int n = 0;
     for (ml::HapticPattern p : haptics) n += p == pattern ? 1 : 0;

@@ -122,10 +122,13 @@ TEST_F(DuelTest, TheBossStrikesOnItsRhythmAndEachBlowTakesTheRunnersNumber) {
     }
   }
   const auto blows = TraceEvents("duel_blow");
-  ASSERT_EQ(blows.size(), 3u);
+  ASSERT_EQ(blows.size(), 6u);  // each blow is traced when it starts and when it lands
   for (size_t i = 0; i < blows.size(); ++i) {
+    const double beat = 0.5 + static_cast<double>(i / 2);
+    const bool landed = i % 2 == 1;
     EXPECT_EQ(blows[i]["by"], "boss");
-    EXPECT_NEAR(blows[i]["t"].get<double>() - start, 0.5 + static_cast<double>(i), 0.04);
+    EXPECT_EQ(blows[i]["landed"], landed);
+    EXPECT_NEAR(blows[i]["t"].get<double>() - start, beat + (landed ? 0.4 : 0.0), 0.04);
   }
   ASSERT_EQ(drops.size(), 3u);
   for (size_t i = 0; i < drops.size(); ++i) {
@@ -147,7 +150,74 @@ TEST_F(DuelTest, AnArmedAttackWaitsForTheBoxingIdleAndIsNotDoubled) {
   EXPECT_TRUE(boss->enableHit);
   bossAnimator->SetTrigger("Idle");
   StepSeconds(0.4f);
-  EXPECT_EQ(TraceEvents("duel_blow").size(), 1u);
+  EXPECT_EQ(BlowStarts("boss").size(), 1u);
+}
+
+TEST_F(DuelTest, AnAttackReleasedJustBeforeABeatIsTheOnlyOneOfThatBeat) {
+  // The boss comes back to its stance a few frames before a beat, so the beat falls
+  // inside the cross-fade into its attack: it must not read the fading stance as idle.
+  for (int framesBefore = 1; framesBefore <= 8; ++framesBefore) {
+    SetUp();
+    GameClass::numericIndicator->IndicatorValue(10000);
+    boss->hits = {"Enemy_punch"};
+    OpenTrace();
+    const double start = Now();
+    StartDuel();
+    StepSeconds(0.3f);
+    bossAnimator->Play("Wait", 0);
+    while (Now() - start < 1.5 - (0.15 + framesBefore / 60.0)) Step();
+    bossAnimator->SetTrigger("Idle");  // a 0.15 s fade back into the stance
+    StepSeconds(1.2f);
+    const auto starts = BlowStarts("boss");
+    ASSERT_GE(starts.size(), 2u) << framesBefore;
+    for (size_t i = 1; i < starts.size(); ++i) {
+      EXPECT_GT(starts[i] - starts[i - 1], 0.5) << framesBefore << " frames before the beat";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(DuelTest, TapsAreRefusedFromTheBeatUntilTheRunnerRecoversFromTheBlow) {
+  GameClass::numericIndicator->IndicatorValue(10000);
+  boss->hits = {"Enemy_punch"};  // starts on the beat at 0.5 s, lands at 0.9 s
+  OpenTrace();
+  const double start = Now();
+  StartDuel();
+  while (Now() - start < 0.55) Step();
+  // A finger hammering the screen through the boss's attack and the runner's reaction.
+  while (Now() - start < 1.25) {
+    Tap();
+    Step();
+  }
+  StepSeconds(0.2f);  // the reaction's end allows the next blow
+  Tap();
+  const auto starts = BlowStarts("player");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_GT(starts[0] - start, 1.25);
+}
+
+TEST_F(DuelTest, AWeakRunnerLosesTheShippedDuelButNotAtTheFirstBlow) {
+  // The shipped body and boss: a runner who took red gates reaches the boss with a
+  // low number and a shrunken body, most of its parts at nothing.
+  const auto& shipped = library->Load<game::MorphingSettings>("assets/morphingSettings.json");
+  morphing.morphingSettings = shipped.morphingSettings;
+  for (auto& s : morphing.morphingSettings) s.currentValue = s.value;
+  for (const char* gone : {"MorphHands", "MorphLegs", "MorphNeck", "MorphBody"}) {
+    player->SetShape(gone, -100.0f, true, true);
+  }
+  boss->makeDamage = library->Load<ml::Template>("templates/boss/boss.json")
+                         .root()
+                         .GetComponent<game::Boss>()
+                         ->makeDamage;
+  GameClass::numericIndicator->IndicatorValue(30);
+  OpenTrace();
+  StartDuel();
+  const double start = Now();
+  while (!boss->playerIsDefeated && Now() - start < 10.0) Step();
+  EXPECT_TRUE(boss->playerIsDefeated);
+  int landed = 0;
+  for (const auto& blow : TraceEvents("duel_blow")) landed += blow["landed"] == true ? 1 : 0;
+  EXPECT_GE(landed, 2);
 }
 
 TEST_F(DuelTest, ATapStartsABlowOnlyWhileAllowedAndABlockedTapKeepsTheTimer) {
@@ -163,9 +233,7 @@ TEST_F(DuelTest, ATapStartsABlowOnlyWhileAllowedAndABlockedTapKeepsTheTimer) {
   while (Now() - first < 0.5 - 1e-6) Step();
   Step();
   EXPECT_TRUE(boss->playerAllowed);
-  const auto blows = TraceEvents("duel_blow");
-  ASSERT_EQ(blows.size(), 1u);
-  EXPECT_EQ(blows[0]["by"], "player");
+  EXPECT_EQ(BlowStarts("player").size(), 1u);
 }
 
 TEST_F(DuelTest, TapsOutsideTheDuelStrikeNothing) {

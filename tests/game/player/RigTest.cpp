@@ -6,6 +6,7 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/input/TouchService.h"
+#include "game/core/Ambience.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CameraShake.h"
 #include "game/core/Follower.h"
@@ -64,6 +65,30 @@ TEST_F(Audio, TheSwitchBlocksPlayButNotStop) {
   EXPECT_TRUE(Source(2).isPlaying());  // a sound already playing goes on
   manager->Stop("win");
   EXPECT_FALSE(Source(2).isPlaying());
+}
+
+TEST_F(Audio, TheAmbienceOfTheLocationLoopsAndFollowsTheSwitch) {
+  // A second manager with the looped sounds: it registers itself over the first.
+  ml::SceneObject& audio = scene->CreateObject("Ambient audio");
+  manager = &audio.AddComponent<game::AudioManager>();
+  manager->sounds = {{"meadow", clip.get(), nullptr, 1.0f, true},
+                     {"desert", clip.get(), nullptr, 1.0f, true}};
+  scene->Activate(audio);
+  ml::SceneObject& object = scene->CreateObject("Ambience");
+  object.AddComponent<game::Ambience>().locationSounds = {"meadow", "desert"};
+  GameClass::locationN = 3;  // past the list's end: round again, the second sound
+  scene->Activate(object);
+  Step();
+  EXPECT_FALSE(Source(0).isPlaying());
+  EXPECT_TRUE(Source(1).isPlaying());
+  Step(90);  // longer than its one-second clip
+  EXPECT_TRUE(Source(1).isPlaying()) << "it loops";
+  GameClass::soundEnabled = false;  // the settings' switch
+  Step();
+  EXPECT_FALSE(Source(1).isPlaying()) << "the switch stops it, not only later sounds";
+  GameClass::soundEnabled = true;
+  Step();
+  EXPECT_TRUE(Source(1).isPlaying());
 }
 
 using Rig = GameFixture;
