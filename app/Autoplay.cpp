@@ -145,6 +145,11 @@ bool Autoplay::IsSettingsControl(const ml::UiButton& button) const {
   return button.sceneObject().GetComponentInParent<game::SettingsView>() != nullptr;
 }
 
+bool Autoplay::OnScreen(glm::vec2 point) const {
+  const glm::vec2 screen = Touch()->screenSize();
+  return point.x >= 0.0f && point.y >= 0.0f && point.x < screen.x && point.y < screen.y;
+}
+
 bool Autoplay::SeeButtons() {
   auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
   if (!ui) return false;
@@ -156,7 +161,7 @@ bool Autoplay::SeeButtons() {
   for (ml::UiButton* button : buttons_) {
     if (!button->CanClick() || (!style_.pressSettings && IsSettingsControl(*button))) continue;
     const std::optional<ml::UiBounds> bounds = ui->ScreenBoundsOf(button->sceneObject());
-    if (!bounds) continue;
+    if (!bounds || !OnScreen(bounds->center())) continue;  // slid away, as the lobby does
     const ml::UiHit hit = ui->HitTest(bounds->center());
     if (hit.button == button) targets_.push_back(bounds->center());
   }

@@ -39,7 +39,8 @@ struct BotStyle {
 class Autoplay {
  public:
   // `picks`: the body parameters to pick in the lobby; empty lets the bot choose.
-  Autoplay(unsigned long long seed, BotStyle style, std::vector<std::string> picks = {})
+  explicit Autoplay(unsigned long long seed, BotStyle style = {},
+                    std::vector<std::string> picks = {})
       : random_(seed ^ 0xB07B07ull), lobby_(seed, std::move(picks)), style_(style) {}
   // Feeds the touch service what the finger does before the next frame.
   void BeforeFrame();
@@ -60,6 +61,7 @@ class Autoplay {
 
   Phase Look();
   bool SeeButtons();
+  bool OnScreen(glm::vec2 point) const;
   void PressButton(bool justShown);
   bool IsSettingsControl(const ml::UiButton& button) const;
   void Tap(glm::vec2 point);

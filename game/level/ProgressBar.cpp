@@ -18,10 +18,13 @@ void ProgressBar::OnFrame() {
   ml::UiImage* image = fill.Get();
   if (!runner || !image) return;
   const float z = runner->transform().position().z;
-  // The runner stands still until its run starts, so its first place is the start line.
+  // The bar belongs to the run: hidden in the lobby, it shows from the first stride on,
+  // and where the runner stood then is the start line.
   if (!started_) {
     startZ_ = z;
-    started_ = true;
+    started_ = runner->isMoving;
+    for (ml::SceneObject* part : sceneObject().children()) part->SetActive(started_);
+    if (!started_) return;
   }
   image->fillAmount = Progress(startZ_, finishZ, z);
   // Past the finish the bar has said all it can; the duel's numbers need the room.

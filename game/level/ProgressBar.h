@@ -1,6 +1,7 @@
 #pragma once
 // The HUD's bar of the way to the finish: it fills as the runner covers the track from
 // where it stood at the start to the finish line, and goes once the runner is there.
+// It shows only while the run is on (not in the lobby).
 #include "engine/ui/UiImage.h"
 #include "game/core/GameClass.h"
 

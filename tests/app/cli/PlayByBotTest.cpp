@@ -77,7 +77,7 @@ class PlayByBot : public ::testing::Test {
 };
 
 TEST_F(PlayByBot, ALevelIsHeardUnlessTheSoundSwitchIsOff) {
-  constexpr int kFrames = 1100;  // the first level, through its duel
+  constexpr int kFrames = 1400;  // the first level, lobby to duel
   for (const bool soundOn : {true, false}) {
     std::ofstream(dir / "prefs.json") << R"({"SoundEnabled": )" << (soundOn ? 1 : 0) << "}";
     app::Options options;

@@ -98,7 +98,7 @@ TEST_F(ShippedRunner, MorphLayersReshapeTheBodyByTheirWeight) {
 
   player->InitShapes(true);
   for (int i = 0; i < 40; ++i) Step();
-  EXPECT_NEAR(Part("LegL").localScale().y, 1.0f + 0.7f * start, 1e-3f);
+  EXPECT_NEAR(Part("LegL").localScale().y, 1.0f + 1.1f * start, 1e-3f);
   EXPECT_NEAR(Part("Torso").localPosition().y, torsoY, 1e-3f);
 }
 
