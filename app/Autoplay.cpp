@@ -18,7 +18,7 @@ void CollectButtons(ml::SceneObject& object, std::vector<ml::UiButton*>& out) {
 }  // namespace
 
 void Autoplay::StartTap(glm::vec2 point) {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  auto* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>();
   point_ = point;
   touch->PointerDown(kFinger, point.x, point.y);
   plan_ = Plan::Tap;
@@ -26,7 +26,7 @@ void Autoplay::StartTap(glm::vec2 point) {
 }
 
 bool Autoplay::TryTapButton() {
-  auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
+  auto* ui = ml::SceneManager::Get().FindSystem<ml::UiSystem>();
   if (!ui) return false;
   std::vector<ml::UiButton*> buttons;
   for (ml::SceneObject* root : ml::SceneManager::Get().activeScene().roots()) {
@@ -46,7 +46,7 @@ bool Autoplay::TryTapButton() {
 }
 
 void Autoplay::StartDrag() {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  auto* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>();
   const glm::vec2 screen = touch->screenSize();
   point_ = {screen.x * 0.5f, screen.y * 0.75f};
   dragTime_ = 0.0f;
@@ -57,7 +57,7 @@ void Autoplay::StartDrag() {
 }
 
 void Autoplay::BeforeFrame() {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  auto* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>();
   if (!touch) return;
   switch (plan_) {
     case Plan::Tap:

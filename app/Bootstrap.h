@@ -7,6 +7,7 @@
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "engine/assets/ContentLibrary.h"
+#include "engine/core/SceneManager.h"
 
 namespace app {
 
@@ -14,13 +15,14 @@ class Bootstrap {
  public:
   Bootstrap(Options options, const char* argv0);
   ~Bootstrap();
-  // Installs the engine and loads the first scene. Logs and returns false on failure.
-  bool Start(const std::string& platformName);
+  // Installs the engine's systems, the app's and the platform's (its renderer) and loads
+  // the first scene. Logs and returns false on failure.
+  bool Start(const std::string& platformName, ml::SystemList platformSystems = {});
   void BeforeFrame();
   void Finish(long long frames);
 
  private:
-  void InstallEngine(const std::string& platformName);
+  void InstallEngine(const std::string& platformName, ml::SystemList platformSystems);
 
   Options options_;
   const char* argv0_;

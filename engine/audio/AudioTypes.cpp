@@ -15,10 +15,4 @@ void RegisterAudioTypes() {
   Register<AudioSource>("AudioSource");
 }
 
-void InstallAudio(int outputRate) {
-  SceneManager& manager = SceneManager::Get();
-  if (manager.GetSystem<AudioMixer>()) return;
-  manager.AddSystem(std::make_unique<AudioMixer>(outputRate));
-}
-
 }  // namespace ml

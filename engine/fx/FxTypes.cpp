@@ -22,11 +22,4 @@ void RegisterFxTypes() {
   Register<Environment>("Environment");
 }
 
-void InstallFx() {
-  SceneManager& manager = SceneManager::Get();
-  if (manager.GetSystem<RenderList>()) return;
-  auto& list = static_cast<RenderList&>(manager.AddSystem(std::make_unique<RenderList>()));
-  manager.AddSystem(std::make_unique<ParticleSystem>(list));
-}
-
 }  // namespace ml

@@ -68,7 +68,7 @@ class AnimTest : public ::testing::Test {
     ml::SceneManager::Get().SetQuietLog(true);
     ml::RegisterAnimationTypes();
     ml::Register<EventProbe>("AnimEventProbe");
-    ml::InstallAnimation();
+    ml::SceneManager::Get().InstallSystems<ml::AnimationSystem>();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name) {
