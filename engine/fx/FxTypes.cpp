@@ -1,15 +1,10 @@
 #include "engine/fx/FxTypes.h"
 
-#include <memory>
-
-#include "engine/core/SceneManager.h"
 #include "engine/fx/Environment.h"
 #include "engine/fx/Light.h"
 #include "engine/fx/Material.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/ParticleEffect.h"
-#include "engine/fx/ParticleSystem.h"
-#include "engine/fx/RenderList.h"
 
 namespace ml {
 

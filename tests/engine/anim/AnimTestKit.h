@@ -3,6 +3,7 @@
 // of its own, and a probe that records the animation events it receives.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,9 @@ class AnimTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    root_ = std::filesystem::temp_directory_path() / ("ml_anim_" + name);
+    // The process id keeps runs in other clones and build folders out of this one's way.
+    root_ = std::filesystem::temp_directory_path() /
+            ("ml_anim_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     library_ = std::make_unique<ml::ContentLibrary>(root_);
