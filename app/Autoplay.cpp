@@ -27,7 +27,7 @@ constexpr float kRowDepth = 2.0f;   // things this close in depth stand side by 
 constexpr float kPassed = 0.5f;     // behind the runner by this much: gone by
 
 ml::TouchService* Touch() {
-  return ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  return ml::SceneManager::Get().FindSystem<ml::TouchService>();
 }
 
 // The number written on something, as a player reads it: the first label in its
@@ -151,7 +151,7 @@ bool Autoplay::OnScreen(glm::vec2 point) const {
 }
 
 bool Autoplay::SeeButtons() {
-  auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
+  auto* ui = ml::SceneManager::Get().FindSystem<ml::UiSystem>();
   if (!ui) return false;
   buttons_.clear();
   targets_.clear();

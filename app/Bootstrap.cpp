@@ -43,20 +43,23 @@ Bootstrap::~Bootstrap() {
   ml::SceneManager::Get().Shutdown();
 }
 
-void Bootstrap::InstallEngine(const std::string& platformName) {
+void Bootstrap::InstallEngine(const std::string& platformName, ml::SystemList platformSystems) {
   ml::RegisterEngineTypes();
   game::RegisterGameTypes();
   demo::RegisterDemoTypes();
-  ml::InstallEngineSystems(ServicesFor(options_, platformName));
-  ml::SceneManager::Get().AddSystem(std::make_unique<DeveloperKeys>());
+  // The whole composition, installed once: each system runs at its place (System.h).
+  ml::SystemList systems = ml::EngineSystems(ServicesFor(options_, platformName));
+  systems.push_back(std::make_unique<DeveloperKeys>());
+  for (auto& system : platformSystems) systems.push_back(std::move(system));
+  ml::SceneManager::Get().InstallSystems(std::move(systems));
   if (options_.level) {
     // As if the saved level were N: the game reads it like any saved value.
-    ml::SceneManager::Get().GetSystem<ml::Services>()->preferences().SetInt("LevelN",
-                                                                            *options_.level);
+    ml::SceneManager::Get().GetSystem<ml::Services>().preferences().SetInt("LevelN",
+                                                                           *options_.level);
   }
 }
 
-bool Bootstrap::Start(const std::string& platformName) {
+bool Bootstrap::Start(const std::string& platformName, ml::SystemList platformSystems) {
   ml::SceneManager& manager = ml::SceneManager::Get();
   if (!options_.trace.empty() && !manager.trace().Open(options_.trace)) {
     ml::LogError("cannot write the trace file " + options_.trace);
@@ -74,7 +77,7 @@ bool Bootstrap::Start(const std::string& platformName) {
   if (options_.autoplay) {
     bot_.emplace(options_.seed, BotStyle{options_.botSkill, options_.botSettings}, options_.picks);
   }
-  InstallEngine(platformName);
+  InstallEngine(platformName, std::move(platformSystems));
   if (!options_.audioOut.empty() && !StartRecording()) return false;
   content_ = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot(options_.content, argv0_));
   content_->Install();

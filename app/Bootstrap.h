@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/WavRecorder.h"
 #include "engine/assets/ContentLibrary.h"
+#include "engine/core/SceneManager.h"
 
 namespace app {
 
@@ -15,13 +16,14 @@ class Bootstrap {
  public:
   Bootstrap(Options options, const char* argv0);
   ~Bootstrap();
-  // Installs the engine and loads the first scene. Logs and returns false on failure.
-  bool Start(const std::string& platformName);
+  // Installs the engine's systems, the app's and the platform's (its renderer) and loads
+  // the first scene. Logs and returns false on failure.
+  bool Start(const std::string& platformName, ml::SystemList platformSystems = {});
   void BeforeFrame();
   void Finish(long long frames);
 
  private:
-  void InstallEngine(const std::string& platformName);
+  void InstallEngine(const std::string& platformName, ml::SystemList platformSystems);
   bool StartRecording();
 
   Options options_;

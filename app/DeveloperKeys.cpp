@@ -8,8 +8,8 @@ namespace app {
 
 void DeveloperKeys::OnInput() {
   ml::SceneManager& manager = ml::SceneManager::Get();
-  auto* touch = manager.GetSystem<ml::TouchService>();
-  auto* services = manager.GetSystem<ml::Services>();
+  auto* touch = manager.FindSystem<ml::TouchService>();
+  auto* services = manager.FindSystem<ml::Services>();
   if (touch && services && touch->WentDown(ml::Key::O)) services->social().ToggleOverlay();
 }
 

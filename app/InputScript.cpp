@@ -93,7 +93,7 @@ InputScript InputScript::Load(const std::string& path) {
 }
 
 void InputScript::Feed(long long nextFrame) {
-  auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  auto* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>();
   if (!touch) return;
   const glm::vec2 screen = touch->screenSize();
   for (; next_ < events_.size() && events_[next_].frame <= nextFrame; ++next_) {

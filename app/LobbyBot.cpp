@@ -135,7 +135,7 @@ game::ModifierButton* LobbyBot::ButtonFor(const std::string& param) const {
 }
 
 std::optional<glm::vec2> LobbyBot::TapPoint(const ml::SceneObject& object) const {
-  const auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
+  const auto* ui = ml::SceneManager::Get().FindSystem<ml::UiSystem>();
   const std::optional<ml::UiBounds> bounds = ui ? ui->ScreenBoundsOf(object) : std::nullopt;
   if (!bounds || bounds->size.x < kVisible || bounds->size.y < kVisible) return std::nullopt;
   const ml::UiHit hit = ui->HitTest(bounds->center());

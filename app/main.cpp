@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
   const bool windowed = !options.headless;
   const char* platformName = windowed ? "desktop" : "headless";
 #endif
-  hooks.start = [&] { return bootstrap.Start(platformName); };
+  hooks.start = [&](ml::SystemList platformSystems) {
+    return bootstrap.Start(platformName, std::move(platformSystems));
+  };
   hooks.beforeFrame = [&] { bootstrap.BeforeFrame(); };
   hooks.finish = [&](long long frames) { bootstrap.Finish(frames); };
   ml::RunOptions run;

@@ -33,7 +33,7 @@ void BuildScene(int objects) {
   manager.Shutdown();
   manager.SetQuietLog(true);
   ml::Register<Spinner>("Spinner");
-  ml::InstallTweens();
+  manager.InstallSystems<ml::TweenSystem>();
   ml::Scene& scene = manager.CreateEmptyScene("Bench");
   ml::SceneObject& root = scene.CreateObject("Root");
   for (int i = 0; i < objects; ++i) {

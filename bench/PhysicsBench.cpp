@@ -54,7 +54,7 @@ class WallBreak {
     manager.SetQuietLog(true);
     ml::RegisterPhysicsTypes();
     ml::Register<Runner>("Runner");
-    ml::InstallPhysics();
+    manager.InstallSystems<ml::PhysicsWorld>();
     scene_ = &manager.CreateEmptyScene("Bench");
     BuildTrack();
     if (enableWall) {

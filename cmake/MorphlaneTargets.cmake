@@ -29,16 +29,26 @@ function(ml_library name)
   target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE ml_options)
 endfunction()
 
-# ml_test(NAME DEPS...): a GoogleTest executable from every .cpp in the calling folder.
+# ml_test(NAME [ONE_PROCESS] DEPS...): a GoogleTest executable from every .cpp in the
+# calling folder. Each case is its own test process, run in parallel with the others;
+# ONE_PROCESS runs the whole suite as one test instead, for suites whose cases share one
+# expensive set-up (a window, a recorded run) that parallel processes would fight over.
 function(ml_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ONE_PROCESS" "" "")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main ml_options)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main
+                                        ml_options)
   target_compile_definitions(${name} PRIVATE
     ML_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ML_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
     ML_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(arg_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 240)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()

@@ -7,6 +7,8 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/RenderList.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/TouchService.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -32,16 +34,19 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
 }
 
-void InstallEngineSystems(const ServicesConfig& services) {
-  InstallInput();
-  InstallUi();
-  InstallServices(services);
-  InstallTweens();
-  InstallPhysics();
-  InstallCameras();
-  InstallAnimation();
-  InstallFx();
-  InstallAudio();
+SystemList EngineSystems(const ServicesConfig& services) {
+  SystemList systems;
+  systems.push_back(std::make_unique<TouchService>());
+  systems.push_back(std::make_unique<UiSystem>());
+  systems.push_back(std::make_unique<Services>(services));
+  systems.push_back(std::make_unique<TweenSystem>());
+  systems.push_back(std::make_unique<PhysicsWorld>());
+  systems.push_back(std::make_unique<CameraBrain>());
+  systems.push_back(std::make_unique<AnimationSystem>());
+  systems.push_back(std::make_unique<RenderList>());
+  systems.push_back(std::make_unique<ParticleSystem>());
+  systems.push_back(std::make_unique<AudioMixer>());
+  return systems;
 }
 
 }  // namespace ml

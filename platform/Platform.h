@@ -1,8 +1,11 @@
 #pragma once
-// What the app hands a platform: how to run, and the game's start-up hook. Each
-// platform owns its main loop (a callback per frame, never a blocking loop on the web).
+// What the app hands a platform: how to run, and the game's hooks. Every platform runs
+// its frames through the one frame driver (FrameDriver.h); on the web the browser calls
+// it once per frame, never a blocking loop.
 #include <functional>
 #include <string>
+
+#include "engine/core/SceneManager.h"
 
 namespace ml {
 
@@ -16,11 +19,14 @@ struct RunOptions {
 };
 
 struct AppHooks {
-  // Installs the engine and loads the first scene; false stops the run (error logged).
-  std::function<bool()> start;
+  // Installs the engine's systems, the app's and the platform's (given) in one list and
+  // loads the first scene; false stops the run (error logged).
+  std::function<bool(SystemList platformSystems)> start;
   // Called once per frame before the engine steps (the bot and input scripts feed the
   // touch service here).
   std::function<void()> beforeFrame;
+  // Called once per frame after the present, with the frame's number (from 1).
+  std::function<void(long long frame)> afterFrame;
   // Called once when the run ends, with the number of frames run.
   std::function<void(long long frames)> finish;
 };

@@ -10,7 +10,7 @@
 
 namespace ml {
 
-Renderer::Renderer(const std::string& fontPath) {
+Renderer::Renderer(const std::string& fontPath) : System(kPlace, {Stage::Render}) {
   if (!font_.LoadFile(fontPath)) LogError("renderer: " + font_.error() + " (text is not drawn)");
   world_ = std::make_unique<WorldRenderer>();
   ui_ = std::make_unique<UiRenderer>();
@@ -46,11 +46,6 @@ void Renderer::OnRender() {
     if (screenshotWritten_) Log("screenshot written to " + screenshotPath_);
     screenshotPath_.clear();
   }
-}
-
-Renderer& InstallRenderer(const std::string& fontPath) {
-  auto renderer = std::make_unique<Renderer>(fontPath);
-  return static_cast<Renderer&>(SceneManager::Get().AddSystem(std::move(renderer)));
 }
 
 std::string FindFontFile(const std::string& executableFolder) {

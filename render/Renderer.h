@@ -18,6 +18,7 @@ namespace ml {
 
 class Renderer final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Renderer;
   // Needs a current GL ES 3 context. A font that cannot be read is logged and text is
   // not drawn; the rest still renders.
   explicit Renderer(const std::string& fontPath);
@@ -52,10 +53,6 @@ class Renderer final : public System {
   bool screenshotWritten_ = false;
   bool ready_ = false;
 };
-
-// Adds a renderer to the scene manager (after the other systems, so it draws their
-// final state) and returns it.
-Renderer& InstallRenderer(const std::string& fontPath);
 
 // Where the HUD font is: $MORPHLANE_FONT, a "fonts" folder in the executable's folder or
 // up to three above it, in the working folder, else the copy the build made.

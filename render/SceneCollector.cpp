@@ -177,7 +177,7 @@ void SceneCollector::Collect(RenderFrame& frame) {
   CollectLighting(frame);
   CollectMeshes(frame);
   CollectParticles(frame);
-  if (const UiSystem* ui = SceneManager::Get().GetSystem<UiSystem>()) {
+  if (const UiSystem* ui = SceneManager::Get().FindSystem<UiSystem>()) {
     const float aspect =
         static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
     CollectUi(ui->drawList(), ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera),
@@ -186,7 +186,7 @@ void SceneCollector::Collect(RenderFrame& frame) {
 }
 
 void SceneCollector::CollectCamera(RenderFrame& frame) const {
-  const CameraBrain* brain = SceneManager::Get().GetSystem<CameraBrain>();
+  const CameraBrain* brain = SceneManager::Get().FindSystem<CameraBrain>();
   if (!brain) return;
   if (const Camera* camera = brain->mainCamera()) {
     frame.camera.nearClip = camera->nearClip;

@@ -16,7 +16,7 @@ void DemoRunner::Reflect(ml::TypeBuilder<DemoRunner>& t) {
 }
 
 void DemoRunner::OnFirstFrame() {
-  if (auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>()) {
+  if (auto* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>()) {
     touch->Subscribe(ml::FingerEvent::Update, *this, 0, [this](const ml::Finger& finger) {
       if (!finger.startedOverControl) steer_ += finger.screenDelta.x * steerPerPixel;
     });
@@ -24,7 +24,7 @@ void DemoRunner::OnFirstFrame() {
 }
 
 void DemoRunner::OnDestroy() {
-  if (auto* touch = ml::SceneManager::Get().GetSystem<ml::TouchService>()) {
+  if (auto* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>()) {
     touch->Unsubscribe(ml::FingerEvent::Update, *this, 0);
   }
 }
@@ -52,7 +52,7 @@ void DemoRunner::OnControllerContact(const ml::ControllerHit& hit) {
     burst->transform().SetPosition(hit.point);
     burst->Play();
   }
-  if (auto* services = ml::SceneManager::Get().GetSystem<ml::Services>()) {
+  if (auto* services = ml::SceneManager::Get().FindSystem<ml::Services>()) {
     services->haptics().Play(ml::HapticPattern::LightImpact);
   }
 }

@@ -8,7 +8,7 @@
 
 namespace ml {
 
-AnimationSystem::AnimationSystem() {
+AnimationSystem::AnimationSystem() : System(kPlace, {Stage::Animation}) {
   animators_.reserve(64);
 }
 
@@ -42,12 +42,6 @@ void AnimationSystem::OnAnimation() {
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
     needsCompact_ = false;
   }
-}
-
-AnimationSystem& InstallAnimation() {
-  SceneManager& manager = SceneManager::Get();
-  if (auto* existing = manager.GetSystem<AnimationSystem>()) return *existing;
-  return static_cast<AnimationSystem&>(manager.AddSystem(std::make_unique<AnimationSystem>()));
 }
 
 }  // namespace ml

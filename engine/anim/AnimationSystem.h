@@ -12,6 +12,7 @@ class Animator;
 
 class AnimationSystem final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Animation;
   AnimationSystem();
 
   void Add(Animator& animator);
@@ -24,8 +25,5 @@ class AnimationSystem final : public System {
   std::vector<Ref<Animator>> animators_;
   bool needsCompact_ = false;
 };
-
-// Adds the AnimationSystem to the scene manager unless it is there already.
-AnimationSystem& InstallAnimation();
 
 }  // namespace ml

@@ -78,7 +78,7 @@ void Animator::Rebind() {
 
 void Animator::OnActivate() {
   if (registered_) return;
-  if (auto* system = SceneManager::Get().GetSystem<AnimationSystem>()) {
+  if (auto* system = SceneManager::Get().Join<AnimationSystem>(*this)) {
     system->Add(*this);
     registered_ = true;
   }
@@ -86,7 +86,7 @@ void Animator::OnActivate() {
 
 void Animator::OnDeactivate() {
   if (registered_) {
-    if (auto* system = SceneManager::Get().GetSystem<AnimationSystem>()) system->Remove(*this);
+    if (auto* system = SceneManager::Get().FindSystem<AnimationSystem>()) system->Remove(*this);
     registered_ = false;
   }
   // Done at the next use, so that a component's activation step may play a state

@@ -11,14 +11,14 @@ namespace {
 constexpr int kScratchFrames = 1024;
 }
 
-AudioMixer::AudioMixer(int outputRate) : outputRate_(outputRate) {
+AudioMixer::AudioMixer(int outputRate) : System(kPlace, {}), outputRate_(outputRate) {
   posted_.reserve(kMaxCommands);
   applying_.reserve(kMaxCommands);
   scratch_.resize(static_cast<size_t>(kScratchFrames) * 2);
 }
 
 AudioMixer* AudioMixer::Find() {
-  return SceneManager::Get().GetSystem<AudioMixer>();
+  return SceneManager::Get().FindSystem<AudioMixer>();
 }
 
 void AudioMixer::PostPlay(uint64_t voice, std::shared_ptr<const std::vector<float>> samples,

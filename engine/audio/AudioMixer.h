@@ -20,6 +20,7 @@ namespace ml {
 
 class AudioMixer final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Audio;
   static constexpr int kMaxVoices = 32;
   static constexpr int kMaxCommands = 256;
 

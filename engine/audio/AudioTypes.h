@@ -1,12 +1,10 @@
 #pragma once
-// Registration of the audio layer's types and installation of its mixer.
+// Registration of the audio layer's types. The platform finds the mixer with
+// AudioMixer::Find() and drives Mix from its audio callback.
 
 namespace ml {
 
 // AudioClip (and its layer record), AudioSource.
 void RegisterAudioTypes();
-// Adds the AudioMixer to the scene manager (once). The platform finds it with
-// AudioMixer::Find() and drives Mix from its audio callback.
-void InstallAudio(int outputRate = 44100);
 
 }  // namespace ml

@@ -6,7 +6,7 @@
 namespace ml {
 
 void Camera::OnActivate() {
-  if (auto* brain = SceneManager::Get().GetSystem<CameraBrain>()) brain->Add(*this);
+  if (auto* brain = SceneManager::Get().Join<CameraBrain>(*this)) brain->Add(*this);
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {

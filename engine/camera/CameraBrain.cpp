@@ -15,7 +15,7 @@ float EaseInOut(float t) {
 
 }  // namespace
 
-CameraBrain::CameraBrain() {
+CameraBrain::CameraBrain() : System(kPlace, {Stage::Late}) {
   cameras_.reserve(kReservedCameras);
   realCameras_.reserve(kReservedCameras);
 }
@@ -140,12 +140,6 @@ void CameraBrain::OnSceneUnloading() {
   live_.Reset();
   blend_ = BlendState();
   hasOutput_ = false;
-}
-
-CameraBrain& InstallCameras() {
-  SceneManager& manager = SceneManager::Get();
-  if (auto* existing = manager.GetSystem<CameraBrain>()) return *existing;
-  return static_cast<CameraBrain&>(manager.AddSystem(std::make_unique<CameraBrain>()));
 }
 
 }  // namespace ml

@@ -16,6 +16,7 @@ namespace ml {
 
 class CameraBrain final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Cameras;
   CameraBrain();
 
   const CameraPose& output() const { return output_; }
@@ -61,8 +62,5 @@ class CameraBrain final : public System {
   float defaultBlendTime_ = 0.5f;
   uint64_t stamps_ = 0;
 };
-
-// Adds the camera brain once and returns it.
-CameraBrain& InstallCameras();
 
 }  // namespace ml

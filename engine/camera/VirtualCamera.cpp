@@ -51,7 +51,7 @@ CameraPose VirtualCamera::pose() const {
 }
 
 void VirtualCamera::OnActivate() {
-  if (auto* brain = SceneManager::Get().GetSystem<CameraBrain>()) brain->Add(*this);
+  if (auto* brain = SceneManager::Get().Join<CameraBrain>(*this)) brain->Add(*this);
 }
 
 void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {

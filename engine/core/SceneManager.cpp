@@ -1,8 +1,11 @@
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace ml {
 
@@ -53,16 +56,16 @@ void SceneManager::Step(float unscaledDelta) {
   scene.SetTime(time_.sceneTime);
   trace_.SetClock(time_.frameCount, time_.sceneTime);
 
-  for (auto& s : systems_) s->OnInput();
+  RunStage(Stage::Input, &System::OnInput);
   scene.RunFirstFrames();
   scene.RunFrames();
-  for (auto& s : systems_) s->OnTweens();
-  for (auto& s : systems_) s->OnPhysics();
+  RunStage(Stage::Tweens, &System::OnTweens);
+  RunStage(Stage::Physics, &System::OnPhysics);
   scene.RunLateFrames();
-  for (auto& s : systems_) s->OnLate();
-  for (auto& s : systems_) s->OnAnimation();
-  for (auto& s : systems_) s->OnAudio();
-  for (auto& s : systems_) s->OnRender();
+  RunStage(Stage::Late, &System::OnLate);
+  RunStage(Stage::Animation, &System::OnAnimation);
+  RunStage(Stage::Audio, &System::OnAudio);
+  RunStage(Stage::Render, &System::OnRender);
   scene.FlushDestroyed(time_.sceneTime);
 
   if (pendingLoad_) {
@@ -72,9 +75,51 @@ void SceneManager::Step(float unscaledDelta) {
   }
 }
 
-System& SceneManager::AddSystem(std::unique_ptr<System> system) {
-  systems_.push_back(std::move(system));
-  return *systems_.back();
+void SceneManager::RunStage(Stage stage, void (System::*step)()) {
+  for (System* system : stages_[static_cast<size_t>(stage)]) (system->*step)();
+}
+
+void SceneManager::InstallSystems(SystemList systems) {
+  std::array<bool, kPlaces> taken{};
+  for (size_t i = 0; i < kPlaces; ++i) taken[i] = places_[i] != nullptr;
+  for (const auto& system : systems) {
+    const auto place = static_cast<size_t>(system->place());
+    if (place >= kPlaces || taken[place]) {
+      throw std::logic_error("the " + std::string(PlaceName(system->place())) +
+                             " system is installed twice");
+    }
+    taken[place] = true;
+  }
+  for (const auto& system : systems) places_[static_cast<size_t>(system->place())] = system.get();
+  std::vector<System*> added;
+  for (auto& system : systems) {
+    added.push_back(system.get());
+    systems_.push_back(std::move(system));
+  }
+  const auto byPlace = [](const auto& a, const auto& b) { return a->place() < b->place(); };
+  std::stable_sort(systems_.begin(), systems_.end(), byPlace);
+  for (auto& stage : stages_) stage.clear();
+  for (const auto& system : systems_) {
+    for (size_t stage = 0; stage < stages_.size(); ++stage) {
+      if (system->RunsIn(static_cast<Stage>(stage))) stages_[stage].push_back(system.get());
+    }
+  }
+  std::stable_sort(added.begin(), added.end(), byPlace);
+  for (System* system : added) system->OnInstalled();
+}
+
+void SceneManager::ThrowMissing(SystemPlace place) {
+  throw std::logic_error("the " + std::string(PlaceName(place)) + " system is not installed");
+}
+
+void SceneManager::ReportMissing(SystemPlace place, const Component& component) {
+  bool& reported = reported_[static_cast<size_t>(place)];
+  if (reported) return;
+  reported = true;
+  const TypeInfo* type = TypeRegistry::Instance().TypeOf(component);
+  LogError(std::string(type ? type->name : "a component") + " on \"" +
+           component.sceneObject().name() + "\" joins the " + std::string(PlaceName(place)) +
+           " system, which is not installed: it will not run");
 }
 
 void SceneManager::WriteLog(std::string_view level, std::string_view line) {
@@ -90,7 +135,14 @@ void SceneManager::WriteLog(std::string_view level, std::string_view line) {
 
 void SceneManager::Shutdown() {
   UnloadActiveScene();
-  systems_.clear();
+  // Later systems may work with earlier ones (the UI with input) until they go.
+  for (auto& stage : stages_) stage.clear();
+  while (!systems_.empty()) {
+    std::unique_ptr<System> last = std::move(systems_.back());
+    systems_.pop_back();
+    places_[static_cast<size_t>(last->place())] = nullptr;
+  }
+  reported_.fill(false);
   pendingLoad_.reset();
   time_ = Time();
   trace_.SetClock(0, 0.0);

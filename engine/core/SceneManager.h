@@ -2,12 +2,14 @@
 // The scene manager: the one process-wide engine object. It owns the active scene,
 // the clock, the random source, the log, the trace and the engine systems, and runs
 // the frame in a fixed order (docs/architecture.md, "The frame").
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -16,6 +18,8 @@
 #include "engine/core/TypeInfo.h"
 
 namespace ml {
+
+using SystemList = std::vector<std::unique_ptr<System>>;
 
 class SceneManager {
  public:
@@ -43,13 +47,47 @@ class SceneManager {
   Random& random() { return random_; }
   EventTrace& trace() { return trace_; }
 
-  System& AddSystem(std::unique_ptr<System> system);
+  // Installs systems, each at the place it declares (System.h), then tells each of
+  // them. Throws std::logic_error when a place is already taken: every system is made
+  // and installed exactly once, from the one list the app (or a test) puts together.
+  void InstallSystems(SystemList systems);
+  // Installs default-made systems of the given types (tests and small tools).
+  template <class... T>
+  void InstallSystems() {
+    SystemList systems;
+    (systems.push_back(std::make_unique<T>()), ...);
+    InstallSystems(std::move(systems));
+  }
+
+  // Installs one system and returns it (tests and small tools).
   template <class T>
-  T* GetSystem() const {
-    for (const auto& s : systems_) {
-      if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
-    }
-    return nullptr;
+  T& InstallSystem(std::unique_ptr<T> system) {
+    T& installed = *system;
+    SystemList systems;
+    systems.push_back(std::move(system));
+    InstallSystems(std::move(systems));
+    return installed;
+  }
+
+  // The installed system of type T. Throws std::logic_error naming it when it is missing.
+  template <class T>
+  T& GetSystem() const {
+    if (T* system = FindSystem<T>()) return *system;
+    ThrowMissing(T::kPlace);
+  }
+  // The installed system of type T, or null (code that also runs without it).
+  template <class T>
+  T* FindSystem() const {
+    return dynamic_cast<T*>(places_[static_cast<size_t>(T::kPlace)]);
+  }
+  // The system a component joins as it comes to life. A missing system is reported
+  // (once per system until Shutdown, naming the component and its object) and the
+  // component stays out of it.
+  template <class T>
+  T* Join(const Component& component) {
+    T* system = FindSystem<T>();
+    if (!system) ReportMissing(T::kPlace, component);
+    return system;
   }
 
   // Log sinks beyond standard error and the trace (tests, the web console).
@@ -69,9 +107,16 @@ class SceneManager {
   // The scene goes before the systems, so its last steps still find them.
   ~SceneManager() { Shutdown(); }
   void UnloadActiveScene();
+  [[noreturn]] static void ThrowMissing(SystemPlace place);
+  void ReportMissing(SystemPlace place, const Component& component);
+  void RunStage(Stage stage, void (System::*step)());
 
   std::unique_ptr<Scene> scene_;
-  std::vector<std::unique_ptr<System>> systems_;
+  static constexpr size_t kPlaces = static_cast<size_t>(SystemPlace::Count);
+  std::vector<std::unique_ptr<System>> systems_;  // in place order
+  std::array<System*, kPlaces> places_{};
+  std::array<std::vector<System*>, static_cast<size_t>(Stage::Count)> stages_;
+  std::array<bool, kPlaces> reported_{};
   SceneBuilder builder_;
   AssetLoader* assets_ = nullptr;
   std::optional<std::string> pendingLoad_;

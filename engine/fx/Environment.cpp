@@ -1,5 +1,6 @@
 #include "engine/fx/Environment.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/fx/RenderList.h"
 
 namespace ml {
@@ -14,7 +15,7 @@ void Environment::Reflect(TypeBuilder<Environment>& t) {
 }
 
 void Environment::OnActivate() {
-  if (RenderList* list = RenderList::Find()) list->Add(*this);
+  if (auto* list = SceneManager::Get().Join<RenderList>(*this)) list->Add(*this);
 }
 
 void Environment::OnDeactivate() {

@@ -1,15 +1,10 @@
 #include "engine/fx/FxTypes.h"
 
-#include <memory>
-
-#include "engine/core/SceneManager.h"
 #include "engine/fx/Environment.h"
 #include "engine/fx/Light.h"
 #include "engine/fx/Material.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/ParticleEffect.h"
-#include "engine/fx/ParticleSystem.h"
-#include "engine/fx/RenderList.h"
 
 namespace ml {
 
@@ -20,13 +15,6 @@ void RegisterFxTypes() {
   Register<ParticleEffect>("ParticleEffect");
   Register<Light>("Light");
   Register<Environment>("Environment");
-}
-
-void InstallFx() {
-  SceneManager& manager = SceneManager::Get();
-  if (manager.GetSystem<RenderList>()) return;
-  auto& list = static_cast<RenderList&>(manager.AddSystem(std::make_unique<RenderList>()));
-  manager.AddSystem(std::make_unique<ParticleSystem>(list));
 }
 
 }  // namespace ml

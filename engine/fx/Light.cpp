@@ -1,5 +1,6 @@
 #include "engine/fx/Light.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/RenderList.h"
 
@@ -19,7 +20,7 @@ glm::vec3 Light::direction() const {
 }
 
 void Light::OnActivate() {
-  if (RenderList* list = RenderList::Find()) list->Add(*this);
+  if (auto* list = SceneManager::Get().Join<RenderList>(*this)) list->Add(*this);
 }
 
 void Light::OnDeactivate() {

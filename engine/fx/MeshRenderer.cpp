@@ -1,5 +1,6 @@
 #include "engine/fx/MeshRenderer.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/fx/RenderList.h"
 
 namespace ml {
@@ -44,7 +45,7 @@ const Material& MeshRenderer::DefaultMaterial() {
 }
 
 void MeshRenderer::OnActivate() {
-  if (RenderList* list = RenderList::Find()) list->Add(*this);
+  if (auto* list = SceneManager::Get().Join<RenderList>(*this)) list->Add(*this);
 }
 
 void MeshRenderer::OnDeactivate() {

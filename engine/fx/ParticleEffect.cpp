@@ -70,7 +70,7 @@ void ParticleEffect::OnCreate() {
 }
 
 void ParticleEffect::OnActivate() {
-  if (RenderList* list = RenderList::Find()) list->Add(*this);
+  if (auto* list = SceneManager::Get().Join<RenderList>(*this)) list->Add(*this);
   if (playOnAwake) Play();
 }
 

@@ -6,9 +6,13 @@
 
 namespace ml {
 
+void ParticleSystem::OnInstalled() {
+  effects_ = &SceneManager::Get().GetSystem<RenderList>();
+}
+
 void ParticleSystem::OnAnimation() {
   const float dt = SceneManager::Get().time().deltaTime;
-  const auto& effects = effects_.particleEffects();
+  const auto& effects = effects_->particleEffects();
   for (size_t i = 0; i < effects.size(); ++i) effects[i]->Simulate(dt);
 }
 

@@ -11,11 +11,14 @@ class RenderList;
 
 class ParticleSystem final : public System {
  public:
-  explicit ParticleSystem(const RenderList& effects) : effects_(effects) {}
+  static constexpr SystemPlace kPlace = SystemPlace::Particles;
+  ParticleSystem() : System(kPlace, {Stage::Animation}) {}
+  // The effects it runs are the render list's.
+  void OnInstalled() override;
   void OnAnimation() override;
 
  private:
-  const RenderList& effects_;
+  const RenderList* effects_ = nullptr;
 };
 
 }  // namespace ml

@@ -15,7 +15,7 @@ void EraseFrom(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-RenderList::RenderList() {
+RenderList::RenderList() : System(kPlace, {}) {
   renderers_.reserve(1024);
   effects_.reserve(64);
   lights_.reserve(4);
@@ -43,7 +43,7 @@ void RenderList::OnSceneUnloading() {
 }
 
 RenderList* RenderList::Find() {
-  return SceneManager::Get().GetSystem<RenderList>();
+  return SceneManager::Get().FindSystem<RenderList>();
 }
 
 }  // namespace ml

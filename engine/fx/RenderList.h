@@ -15,6 +15,7 @@ class ParticleEffect;
 
 class RenderList final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::RenderList;
   RenderList();
 
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }

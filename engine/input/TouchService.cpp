@@ -23,7 +23,7 @@ constexpr size_t kReservedFingers = 10;
 constexpr size_t kReservedEvents = 64;
 }  // namespace
 
-TouchService::TouchService() {
+TouchService::TouchService() : System(kPlace, {Stage::Input}) {
   fingers_.reserve(kReservedFingers);
   states_.reserve(kReservedFingers);
   queue_.reserve(kReservedEvents);
@@ -243,12 +243,6 @@ void TouchService::OnInput() {
     const Finger copy = fingers_[i];
     Raise(FingerEvent::Update, copy);
   }
-}
-
-TouchService& InstallInput() {
-  SceneManager& manager = SceneManager::Get();
-  if (auto* existing = manager.GetSystem<TouchService>()) return *existing;
-  return static_cast<TouchService&>(manager.AddSystem(std::make_unique<TouchService>()));
 }
 
 }  // namespace ml

@@ -30,6 +30,7 @@ enum class FingerEvent { Down, Update, Up };
 
 class TouchService final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Input;
   using Handler = std::function<void(const Finger&)>;
   using Token = uint64_t;  // 0 is never a valid token
 
@@ -110,8 +111,5 @@ class TouchService final : public System {
   int screenWidth_ = 540;
   int screenHeight_ = 960;
 };
-
-// Adds the touch service to the scene manager (once) and returns it.
-TouchService& InstallInput();
 
 }  // namespace ml

@@ -21,7 +21,7 @@ uint32_t Collider::layerBit() const {
 }
 
 void Collider::OnCreate() {
-  if (PhysicsWorld* world = FindPhysicsWorld()) world->Add(*this);
+  if (auto* world = SceneManager::Get().Join<PhysicsWorld>(*this)) world->Add(*this);
 }
 
 void Collider::OnDestroy() {

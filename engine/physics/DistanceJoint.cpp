@@ -1,6 +1,7 @@
 #include "engine/physics/DistanceJoint.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace ml {
@@ -16,7 +17,7 @@ uint64_t NextSerial() {
 DistanceJoint::DistanceJoint() : serial_(NextSerial()) {}
 
 void DistanceJoint::OnCreate() {
-  if (PhysicsWorld* world = FindPhysicsWorld()) world->Add(*this);
+  if (auto* world = SceneManager::Get().Join<PhysicsWorld>(*this)) world->Add(*this);
 }
 
 void DistanceJoint::OnDestroy() {

@@ -45,7 +45,8 @@ bool QueryFilter::Admits(const Collider& collider) const {
   return true;
 }
 
-PhysicsWorld::PhysicsWorld() : solver_(std::make_unique<BodySolver>(*this)) {}
+PhysicsWorld::PhysicsWorld()
+    : System(kPlace, {Stage::Physics}), solver_(std::make_unique<BodySolver>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -168,14 +169,8 @@ void PhysicsWorld::Remove(DistanceJoint& joint) {
   Erase(joints_, joint);
 }
 
-PhysicsWorld& InstallPhysics() {
-  if (PhysicsWorld* world = FindPhysicsWorld()) return *world;
-  return static_cast<PhysicsWorld&>(
-      SceneManager::Get().AddSystem(std::make_unique<PhysicsWorld>()));
-}
-
 PhysicsWorld* FindPhysicsWorld() {
-  return SceneManager::Get().GetSystem<PhysicsWorld>();
+  return SceneManager::Get().FindSystem<PhysicsWorld>();
 }
 
 std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,

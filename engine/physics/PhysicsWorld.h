@@ -28,6 +28,7 @@ struct QueryFilter {
 
 class PhysicsWorld final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Physics;
   // One collider at the pose of the latest snapshot.
   struct Entry {
     Collider* collider;
@@ -103,8 +104,6 @@ class PhysicsWorld final : public System {
   double accumulator_ = 0.0;
 };
 
-// Adds the physics world to the scene manager (once) and returns it.
-PhysicsWorld& InstallPhysics();
 // The installed physics world, or null.
 PhysicsWorld* FindPhysicsWorld();
 

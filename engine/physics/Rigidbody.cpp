@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -98,7 +99,7 @@ Collider* Rigidbody::SolidCollider() const {
 }
 
 void Rigidbody::OnCreate() {
-  if (PhysicsWorld* world = FindPhysicsWorld()) world->Add(*this);
+  if (auto* world = SceneManager::Get().Join<PhysicsWorld>(*this)) world->Add(*this);
 }
 
 void Rigidbody::OnActivate() {

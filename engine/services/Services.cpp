@@ -22,7 +22,8 @@ std::filesystem::path AnalyticsFile(const ServicesConfig& config) {
 }  // namespace
 
 Services::Services(const ServicesConfig& config)
-    : preferences_(MakePrefsBackend(config)),
+    : System(kPlace, {Stage::Input}),
+      preferences_(MakePrefsBackend(config)),
       analytics_(AnalyticsFile(config)),
       platform_(config.platform) {
   social_.SetFailInit(config.socialFailInit);
@@ -31,15 +32,6 @@ Services::Services(const ServicesConfig& config)
 
 void Services::OnInput() {
   social_.Update(SceneManager::Get().time().frameCount);
-}
-
-Services& InstallServices(const ServicesConfig& config) {
-  SceneManager& manager = SceneManager::Get();
-  if (auto* existing = manager.GetSystem<Services>()) {
-    LogWarning("services are already installed; keeping the first set-up");
-    return *existing;
-  }
-  return static_cast<Services&>(manager.AddSystem(std::make_unique<Services>(config)));
 }
 
 }  // namespace ml

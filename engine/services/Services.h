@@ -15,6 +15,7 @@ namespace ml {
 
 class Services final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Services;
   // Reads the preferences store at once.
   explicit Services(const ServicesConfig& config);
 
@@ -33,9 +34,5 @@ class Services final : public System {
   SocialSdk social_;
   PlatformInfo platform_;
 };
-
-// Adds the services system to the scene manager. Installing twice keeps the first
-// (with a warning): the services hold process-wide state.
-Services& InstallServices(const ServicesConfig& config);
 
 }  // namespace ml

@@ -1,4 +1,5 @@
 #include "engine/tween/Tween.h"
+#include "engine/core/SceneManager.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace ml {
 namespace {
 
 TweenRecord& Make(TweenKind kind, SceneObject* target, float seconds) {
-  TweenRecord& record = InstallTweens().Create(kind, target);
+  TweenRecord& record = SceneManager::Get().GetSystem<TweenSystem>().Create(kind, target);
   record.duration = std::max(seconds, 0.0f);
   return record;
 }

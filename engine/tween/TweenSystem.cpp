@@ -49,7 +49,7 @@ float Mix(float from, float to, float eased) {
 
 }  // namespace
 
-TweenSystem::TweenSystem() {
+TweenSystem::TweenSystem() : System(kPlace, {Stage::Tweens}) {
   constexpr size_t kInitialCapacity = 64;
   pool_.reserve(kInitialCapacity);
   free_.reserve(kInitialCapacity);
@@ -57,12 +57,7 @@ TweenSystem::TweenSystem() {
 }
 
 TweenSystem* TweenSystem::Find() {
-  return SceneManager::Get().GetSystem<TweenSystem>();
-}
-
-TweenSystem& InstallTweens() {
-  if (TweenSystem* system = TweenSystem::Find()) return *system;
-  return static_cast<TweenSystem&>(SceneManager::Get().AddSystem(std::make_unique<TweenSystem>()));
+  return SceneManager::Get().FindSystem<TweenSystem>();
 }
 
 TweenRecord& TweenSystem::Create(TweenKind kind, SceneObject* target) {

@@ -12,6 +12,7 @@ namespace ml {
 
 class TweenSystem final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Tweens;
   TweenSystem();
 
   // The installed system, or null.
@@ -50,8 +51,5 @@ class TweenSystem final : public System {
   int passDepth_ = 0;
   bool needsCompact_ = false;
 };
-
-// Adds the TweenSystem to the scene manager unless it is there already.
-TweenSystem& InstallTweens();
 
 }  // namespace ml

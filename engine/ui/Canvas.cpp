@@ -37,7 +37,7 @@ glm::mat4 Canvas::LocalToWorld() const {
 }
 
 void Canvas::OnActivate() {
-  if (auto* ui = SceneManager::Get().GetSystem<UiSystem>()) ui->AddCanvas(*this);
+  if (auto* ui = SceneManager::Get().Join<UiSystem>(*this)) ui->AddCanvas(*this);
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {

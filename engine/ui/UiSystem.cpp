@@ -67,12 +67,17 @@ UiBounds LayoutDown(const SceneObject& object, const SceneObject& root, glm::vec
 
 }  // namespace
 
-UiSystem::UiSystem(TouchService& touch) : touch_(&touch) {
+UiSystem::UiSystem() : System(kPlace, {Stage::Render}) {
   canvases_.reserve(kReservedCanvases);
   scratch_.reserve(kReservedCanvases);
   pressed_.reserve(10);
   drawList_.canvases.reserve(kReservedCanvases);
   drawList_.items.reserve(kReservedItems);
+}
+
+void UiSystem::OnInstalled() {
+  TouchService& touch = SceneManager::Get().GetSystem<TouchService>();
+  touch_ = &touch;
   touch.Subscribe(FingerEvent::Down, [this](const Finger& f) { OnFingerDown(f); });
   touch.Subscribe(FingerEvent::Update, [this](const Finger& f) { OnFingerUpdate(f); });
   touch.Subscribe(FingerEvent::Up, [this](const Finger& f) { OnFingerUp(f); });
@@ -263,13 +268,6 @@ void UiSystem::BuildDrawList() {
   for (const Ref<Canvas>& ref : canvases_) {
     if (ref->IsWorld() && !HasCanvasAbove(ref->sceneObject())) addBatch(*ref);
   }
-}
-
-UiSystem& InstallUi() {
-  SceneManager& manager = SceneManager::Get();
-  if (auto* existing = manager.GetSystem<UiSystem>()) return *existing;
-  TouchService& touch = InstallInput();
-  return static_cast<UiSystem&>(manager.AddSystem(std::make_unique<UiSystem>(touch)));
 }
 
 }  // namespace ml

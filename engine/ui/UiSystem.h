@@ -30,9 +30,11 @@ struct UiHit {
 
 class UiSystem final : public System {
  public:
+  static constexpr SystemPlace kPlace = SystemPlace::Ui;
+  UiSystem();
   // Subscribes to the touch service and answers its "over a control" query. The two
   // live and go together (the scene manager's systems).
-  explicit UiSystem(TouchService& touch);
+  void OnInstalled() override;
 
   glm::vec2 screenSize() const { return touch_->screenSize(); }
 
@@ -59,7 +61,7 @@ class UiSystem final : public System {
   void OnFingerUpdate(const Finger& finger);
   void OnFingerUp(const Finger& finger);
 
-  TouchService* touch_;
+  TouchService* touch_ = nullptr;
   std::vector<Ref<Canvas>> canvases_;
   struct Press {
     int finger;
@@ -69,8 +71,5 @@ class UiSystem final : public System {
   UiDrawList drawList_;
   mutable std::vector<Canvas*> scratch_;
 };
-
-// Adds the UI system (and the touch service if missing) once and returns it.
-UiSystem& InstallUi();
 
 }  // namespace ml

@@ -6,7 +6,7 @@
 namespace game {
 
 ml::Transform* MainCameraTransform() {
-  auto* brain = ml::SceneManager::Get().GetSystem<ml::CameraBrain>();
+  auto* brain = ml::SceneManager::Get().FindSystem<ml::CameraBrain>();
   ml::Camera* camera = brain ? brain->mainCamera() : nullptr;
   return camera ? &camera->transform() : nullptr;
 }

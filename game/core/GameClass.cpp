@@ -89,7 +89,7 @@ void GameClass::ShakeCamera(float time, float amplitude, float frequency) {
 
 void GameClass::Haptic(HapticType type) {
   if (!hapticEnabled) return;
-  auto* services = ml::SceneManager::Get().GetSystem<ml::Services>();
+  auto* services = ml::SceneManager::Get().FindSystem<ml::Services>();
   if (!services) return;
   ml::HapticPattern pattern;
   switch (type) {

@@ -8,7 +8,7 @@ namespace game {
 namespace {
 
 ml::Preferences* Store() {
-  auto* services = ml::SceneManager::Get().GetSystem<ml::Services>();
+  auto* services = ml::SceneManager::Get().FindSystem<ml::Services>();
   return services ? &services->preferences() : nullptr;
 }
 

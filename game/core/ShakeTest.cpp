@@ -1,5 +1,6 @@
 #include "game/core/ShakeTest.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
 
 namespace game {
@@ -9,7 +10,7 @@ void ShakeTest::OnFirstFrame() {
 }
 
 void ShakeTest::OnFrame() {
-  if (!ml::InstallInput().WentDown(ml::Key::LeftControl)) return;
+  if (!ml::SceneManager::Get().GetSystem<ml::TouchService>().WentDown(ml::Key::LeftControl)) return;
   if (CameraShake* shake = cameraShake.Get()) shake->DoCameraShake();
 }
 

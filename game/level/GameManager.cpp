@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 ml::Services* GetServices() {
-  return ml::SceneManager::Get().GetSystem<ml::Services>();
+  return ml::SceneManager::Get().FindSystem<ml::Services>();
 }
 
 void ReportProgression(ml::ProgressionStatus status) {

@@ -8,7 +8,7 @@ namespace game {
 namespace {
 
 ml::SocialSdk* Sdk() {
-  auto* services = ml::SceneManager::Get().GetSystem<ml::Services>();
+  auto* services = ml::SceneManager::Get().FindSystem<ml::Services>();
   return services ? &services->social() : nullptr;
 }
 

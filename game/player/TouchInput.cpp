@@ -31,7 +31,7 @@ void TouchInput::Reflect(ml::TypeBuilder<TouchInput>& t) {
 }
 
 ml::TouchService& TouchInput::Touch() const {
-  return ml::InstallInput();
+  return ml::SceneManager::Get().GetSystem<ml::TouchService>();
 }
 
 void TouchInput::OnCreate() {
@@ -45,7 +45,7 @@ void TouchInput::OnCreate() {
 }
 
 void TouchInput::OnFrame() {
-  auto* services = ml::SceneManager::Get().GetSystem<ml::Services>();
+  auto* services = ml::SceneManager::Get().FindSystem<ml::Services>();
   if (Touch().WentDown(ml::Key::Escape) && services && services->platform().isEditor) Reset();
 }
 

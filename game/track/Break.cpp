@@ -20,7 +20,7 @@ void Break::Reflect(ml::TypeBuilder<Break>& t) {
 }
 
 void Break::OnFrame() {
-  ml::TouchService& input = ml::InstallInput();
+  ml::TouchService& input = ml::SceneManager::Get().GetSystem<ml::TouchService>();
   if (input.WentDown(ml::Key::Escape)) {
     ml::SceneManager::Get().ReloadActiveScene();
     return;

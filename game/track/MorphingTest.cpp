@@ -12,7 +12,7 @@ void MorphingTest::OnCreate() {
 
 void MorphingTest::OnFrame() {
   if (Player* runner = player.Get()) runner->InitShapes(false);
-  ml::TouchService& input = ml::InstallInput();
+  ml::TouchService& input = ml::SceneManager::Get().GetSystem<ml::TouchService>();
   BreakWall* target = wall.Get();
   if (input.WentDown(ml::Key::Escape)) {
     ml::SceneManager::Get().ReloadActiveScene();

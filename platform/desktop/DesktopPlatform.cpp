@@ -1,18 +1,16 @@
 #include "platform/desktop/DesktopPlatform.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
+#include "platform/FrameDriver.h"
 #include "render/Renderer.h"
 
 namespace ml {
 namespace {
-
-constexpr float kFrameTime = 1.0f / 60.0f;
 
 void FillAudio(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<AudioMixer*>(user);
@@ -29,12 +27,8 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(RunOptions options, AppHooks hooks)
-    : options_(std::move(options)), hooks_(std::move(hooks)) {
-  // Runs that stop at a frame (tests, screenshots, benchmarks) step a fixed 1/60 s, so
-  // frame N shows the same moment of the game on every machine.
-  fixedStep_ = options_.frames >= 0 || !options_.screenshotPath.empty();
-}
+DesktopPlatform::DesktopPlatform(const RunOptions& options)
+    : width_(options.width), height_(options.height), vsync_(options.vsync) {}
 
 DesktopPlatform::~DesktopPlatform() {
   Close();
@@ -49,14 +43,15 @@ bool DesktopPlatform::Open() {
     LogError(std::string("desktop: cannot start SDL video: ") + SDL_GetError());
     return false;
   }
+  sdlStarted_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow("Morphlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width, options_.height, flags);
+  window_ = SDL_CreateWindow("Morphlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                             height_, flags);
   if (!window_) {
     LogError(std::string("desktop: cannot open the window: ") + SDL_GetError());
     return false;
@@ -66,7 +61,7 @@ bool DesktopPlatform::Open() {
     LogError(std::string("desktop: no OpenGL ES 3 context: ") + SDL_GetError());
     return false;
   }
-  SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+  SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
   return true;
 }
 
@@ -95,11 +90,13 @@ void DesktopPlatform::OpenAudio() {
 }
 
 void DesktopPlatform::Close() {
+  if (!sdlStarted_) return;
+  sdlStarted_ = false;
   if (audio_) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
   // The renderer outlives this platform (the scene manager owns it): its GL objects go
   // now, while their context is current.
-  if (renderer_) renderer_->ReleaseGpu();
+  if (auto* renderer = SceneManager::Get().FindSystem<Renderer>()) renderer->ReleaseGpu();
   renderer_ = nullptr;
   if (context_) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
@@ -108,23 +105,23 @@ void DesktopPlatform::Close() {
   SDL_Quit();
 }
 
-int DesktopPlatform::Run() {
-  if (!Open()) return 1;
-  if (!hooks_.start || !hooks_.start()) return 1;
-  touch_ = &InstallInput();
-  renderer_ = &InstallRenderer(FindFontFile(ExecutableFolder()));
+SystemList DesktopPlatform::Systems() {
+  SystemList systems;
+  systems.push_back(std::make_unique<Renderer>(FindFontFile(ExecutableFolder())));
+  return systems;
+}
+
+bool DesktopPlatform::Started() {
+  SceneManager& manager = SceneManager::Get();
+  touch_ = &manager.GetSystem<TouchService>();
+  renderer_ = &manager.GetSystem<Renderer>();
   if (!renderer_->ready()) {
     LogError("desktop: the renderer could not start");
-    return 1;
+    return false;
   }
   OpenAudio();
   UpdateSizes();
-  lastCounter_ = SDL_GetPerformanceCounter();
-  while (Frame()) {
-  }
-  if (hooks_.finish) hooks_.finish(frame_);
-  Close();
-  return exitCode_;
+  return true;
 }
 
 void DesktopPlatform::UpdateSizes() {
@@ -140,59 +137,44 @@ void DesktopPlatform::UpdateSizes() {
   renderer_->SetDrawableSize(pixels[0], pixels[1]);
 }
 
-void DesktopPlatform::PumpEvents() {
+bool DesktopPlatform::PumpEvents() {
+  bool open = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) quit_ = true;
+    if (event.type == SDL_QUIT) open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       UpdateSizes();
     }
     input_.Handle(event, *touch_);
   }
+  return open;
 }
 
-float DesktopPlatform::NextDelta() {
-  const Uint64 now = SDL_GetPerformanceCounter();
-  const double elapsed =
-      static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
-  // Without vsync (or where the display ignores it) the loop holds itself to 60 fps.
-  if (!fixedStep_ && options_.vsync && elapsed < kFrameTime - 0.0015) {
-    SDL_Delay(static_cast<Uint32>((kFrameTime - elapsed) * 1000.0));
-  }
-  const Uint64 after = SDL_GetPerformanceCounter();
-  const double delta = static_cast<double>(after - lastCounter_) /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
-  lastCounter_ = after;
-  if (fixedStep_) return kFrameTime;
-  // A long stall (a dragged window, a breakpoint) counts as one slow frame.
-  return static_cast<float>(std::min(delta, 0.1));
+double DesktopPlatform::Now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool DesktopPlatform::Frame() {
-  const float delta = NextDelta();
-  const Uint64 start = SDL_GetPerformanceCounter();
-  PumpEvents();
-  SceneManager& manager = SceneManager::Get();
-  if (quit_ || manager.quitRequested()) return false;
-  ++frame_;
-  const bool shoot = !options_.screenshotPath.empty() && frame_ >= options_.screenshotFrame;
-  if (shoot) renderer_->RequestScreenshot(options_.screenshotPath);
-  if (hooks_.beforeFrame) hooks_.beforeFrame();
-  manager.Step(delta);
+void DesktopPlatform::Wait(double seconds) {
+  SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+}
+
+void DesktopPlatform::Present() {
   SDL_GL_SwapWindow(window_);
-  frameTimes_.Add(static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                  static_cast<double>(SDL_GetPerformanceFrequency()));
-  if (observer_) observer_(frame_);
-  if (shoot) {
-    if (!renderer_->screenshotWritten()) exitCode_ = 1;
-    return false;
-  }
-  return options_.frames < 0 || frame_ < options_.frames;
+}
+
+bool DesktopPlatform::RequestScreenshot(const std::string& path) {
+  renderer_->RequestScreenshot(path);
+  return true;
+}
+
+bool DesktopPlatform::ScreenshotWritten() const {
+  return renderer_->screenshotWritten();
 }
 
 int RunDesktop(const RunOptions& options, const AppHooks& hooks) {
-  DesktopPlatform platform(options, hooks);
-  return platform.Run();
+  DesktopPlatform device(options);
+  return FrameDriver(device, options, hooks).Run();
 }
 
 }  // namespace ml

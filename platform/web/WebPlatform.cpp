@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
 #include "engine/services/Services.h"
+#include "platform/FrameDriver.h"
 #include "platform/web/WebBridge.h"
 #include "render/Renderer.h"
 
@@ -64,30 +65,46 @@ bool CreateContext() {
 
 }  // namespace
 
-int WebPlatform::Start() {
+bool WebPlatform::Open() {
+  SceneManager::Get().trace().SetMirror(&MirrorTrace);
+  return CreateContext();
+}
+
+SystemList WebPlatform::Systems() {
+  SystemList systems;
+  systems.push_back(std::make_unique<Renderer>(kFont));
+  return systems;
+}
+
+bool WebPlatform::Started() {
   SceneManager& manager = SceneManager::Get();
-  manager.trace().SetMirror(&MirrorTrace);
-  if (!CreateContext()) return 1;
-  if (!hooks_.start || !hooks_.start()) return 1;
-  touch_ = &InstallInput();
-  renderer_ = &InstallRenderer(kFont);
+  touch_ = &manager.GetSystem<TouchService>();
+  renderer_ = &manager.GetSystem<Renderer>();
   if (!renderer_->ready()) {
     LogError("web: the renderer could not start");
-    return 1;
+    return false;
   }
-  if (Services* services = manager.GetSystem<Services>()) {
+  if (Services* services = manager.FindSystem<Services>()) {
     services->haptics().SetPlatformHook(&Vibrate);
   }
   input_.Attach(kCanvas, *touch_, &web::StartAudio);
   UpdateSize();
-  lastTime_ = emscripten_get_now();
-  // The browser calls FrameCallback at its display rate; this call does not return.
-  emscripten_set_main_loop_arg(&WebPlatform::FrameCallback, this, 0, EM_TRUE);
-  return 0;
+  return true;
 }
 
-void WebPlatform::FrameCallback(void* self) {
-  static_cast<WebPlatform*>(self)->Frame();
+double WebPlatform::Now() {
+  return emscripten_get_now() / 1000.0;
+}
+
+bool WebPlatform::PumpEvents() {
+  UpdateSize();
+  return true;
+}
+
+void WebPlatform::Present() {
+  if (running_) return;
+  running_ = true;
+  web::SignalRunning();
 }
 
 void WebPlatform::UpdateSize() {
@@ -105,30 +122,30 @@ void WebPlatform::UpdateSize() {
   renderer_->SetDrawableSize(width, height);
 }
 
-void WebPlatform::Frame() {
-  const double now = emscripten_get_now();
-  float delta = static_cast<float>(std::min((now - lastTime_) / 1000.0, 0.1));
-  lastTime_ = now;
-  if (options_.frames >= 0) delta = 1.0f / 60.0f;
-  UpdateSize();
-  ++frame_;
-  if (hooks_.beforeFrame) hooks_.beforeFrame();
-  SceneManager::Get().Step(delta);
-  if (frame_ == 1) web::SignalRunning();
-  if (SceneManager::Get().quitRequested() || (options_.frames >= 0 && frame_ >= options_.frames)) {
-    Stop();
-  }
+namespace {
+
+// The page owns the process: the platform and its driver live as long as it does.
+struct WebRun {
+  WebPlatform device;
+  FrameDriver driver;
+  WebRun(const RunOptions& options, const AppHooks& hooks) : driver(device, options, hooks) {}
+};
+
+void FrameCallback(void* run) {
+  FrameDriver& driver = static_cast<WebRun*>(run)->driver;
+  if (driver.Frame()) return;
+  emscripten_cancel_main_loop();
+  driver.End();
 }
 
-void WebPlatform::Stop() {
-  emscripten_cancel_main_loop();
-  if (hooks_.finish) hooks_.finish(frame_);
-}
+}  // namespace
 
 int RunWeb(const RunOptions& options, const AppHooks& hooks) {
-  // The page owns the process: the platform lives as long as it does.
-  auto* platform = new WebPlatform(options, hooks);
-  return platform->Start();
+  auto* run = new WebRun(options, hooks);
+  if (!run->driver.Begin()) return 1;
+  // The browser calls FrameCallback at its display rate; this call does not return.
+  emscripten_set_main_loop_arg(&FrameCallback, run, 0, EM_TRUE);
+  return 0;
 }
 
 }  // namespace ml

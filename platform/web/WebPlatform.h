@@ -1,8 +1,9 @@
 #pragma once
 // The browser platform: a WebGL 2 context on the page's canvas, the renderer, html5
 // input, Web Audio after the first touch, vibration for haptics, and the trace mirrored
-// to the console. The frame loop is the browser's animation callback.
+// to the console. The browser's animation callback runs the frame driver's frames.
 #include "platform/Platform.h"
+#include "platform/PlatformDevice.h"
 #include "platform/web/WebInput.h"
 
 namespace ml {
@@ -10,27 +11,24 @@ namespace ml {
 class Renderer;
 class TouchService;
 
-class WebPlatform {
+class WebPlatform final : public PlatformDevice {
  public:
-  WebPlatform(RunOptions options, AppHooks hooks)
-      : options_(std::move(options)), hooks_(std::move(hooks)) {}
-
-  // Starts the game and hands the frame loop to the browser; returns only on failure.
-  int Start();
+  bool Open() override;
+  SystemList Systems() override;
+  bool Started() override;
+  double Now() override;
+  // Input arrives through the page's callbacks; this follows the canvas's size.
+  bool PumpEvents() override;
+  // The browser shows the frame; the page learns once that the game runs.
+  void Present() override;
 
  private:
-  static void FrameCallback(void* self);
-  void Frame();
   void UpdateSize();
-  void Stop();
 
-  RunOptions options_;
-  AppHooks hooks_;
   Renderer* renderer_ = nullptr;
   TouchService* touch_ = nullptr;
   WebInput input_;
-  double lastTime_ = 0.0;
-  long long frame_ = 0;
+  bool running_ = false;
   int width_ = 0, height_ = 0;
 };
 

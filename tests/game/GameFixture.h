@@ -51,8 +51,8 @@ class GameFixture : public ::testing::Test {
     config.writeAnalyticsFile = false;
     config.platform.isAndroid = android;
     config.platform.isEditor = editor;
-    ml::InstallEngineSystems(config);
-    services = ml::SceneManager::Get().GetSystem<ml::Services>();
+    ml::SceneManager::Get().InstallSystems(ml::EngineSystems(config));
+    services = &ml::SceneManager::Get().GetSystem<ml::Services>();
   }
 
   // Services are process-wide: to change the platform, start them again.

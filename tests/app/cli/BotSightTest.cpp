@@ -24,7 +24,7 @@ class BotSight : public gametest::GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
-    ml::SceneManager::Get().GetSystem<ml::TouchService>()->SetScreenSize(1080, 1920);
+    ml::SceneManager::Get().GetSystem<ml::TouchService>().SetScreenSize(1080, 1920);
     ml::SceneObject& input = scene->CreateObject("TouchInput");
     auto& touchInput = input.AddComponent<game::TouchInput>();
     touchInput.gameSettingsAsset = &library->Load<game::GameSettings>("assets/gameSettings.json");

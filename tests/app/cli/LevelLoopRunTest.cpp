@@ -107,8 +107,8 @@ class LevelLoopRun : public ::testing::Test {
     {
       app::Bootstrap bootstrap(options, nullptr);
       ml::AppHooks hooks;
-      hooks.start = [&] {
-        const bool started = bootstrap.Start("headless");
+      hooks.start = [&](ml::SystemList systems) {
+        const bool started = bootstrap.Start("headless", std::move(systems));
         if (started && afterStart) afterStart();
         return started;
       };
@@ -332,7 +332,7 @@ TEST_F(LevelLoopRun, ASecondPressOfPlaySetsNothingUpAgain) {
   int secondPressOnPlay = 0;
   beforeFrame = [&](long long frame) {
     if (frame != 62 && frame != 63) return;
-    const auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
+    const auto* ui = ml::SceneManager::Get().FindSystem<ml::UiSystem>();
     const ml::UiHit hit = ui->HitTest(ui->screenSize() * glm::vec2(0.5f, 0.665f));
     secondPressOnPlay += hit.button && hit.button->sceneObject().name() == "Play";
   };

@@ -43,7 +43,9 @@ class PlayByBot : public ::testing::Test {
     {
       app::Bootstrap bootstrap(options, nullptr);
       ml::AppHooks hooks;
-      hooks.start = [&] { return bootstrap.Start("headless"); };
+      hooks.start = [&](ml::SystemList systems) {
+        return bootstrap.Start("headless", std::move(systems));
+      };
       hooks.beforeFrame = [&] { bootstrap.BeforeFrame(); };
       hooks.finish = [&](long long n) { bootstrap.Finish(n); };
       ml::RunOptions run;

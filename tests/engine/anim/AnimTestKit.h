@@ -3,6 +3,7 @@
 // of its own, and a probe that records the animation events it receives.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,13 +69,15 @@ class AnimTest : public ::testing::Test {
     ml::SceneManager::Get().SetQuietLog(true);
     ml::RegisterAnimationTypes();
     ml::Register<EventProbe>("AnimEventProbe");
-    ml::InstallAnimation();
+    ml::SceneManager::Get().InstallSystems<ml::AnimationSystem>();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    root_ = std::filesystem::temp_directory_path() / ("ml_anim_" + name);
+    // The process id keeps runs in other clones and build folders out of this one's way.
+    root_ = std::filesystem::temp_directory_path() /
+            ("ml_anim_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     library_ = std::make_unique<ml::ContentLibrary>(root_);

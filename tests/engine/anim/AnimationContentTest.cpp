@@ -1,5 +1,6 @@
 // Broken controllers and clips fail with the file, the field and the reason.
 #include "AnimTestKit.h"
+#include "tests/CaseName.h"
 
 namespace animtest {
 namespace {
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Layers(R"({ "name": "Base", "states": [ { "name": "A", "loops": true } ] })"),
                 "/layers/0/states/0/loops", "has no field \"loops\""},
         BadCase{"ClipOfAnotherType", Base(R"({ "name": "A", "clip": "other.json" })"),
-                "/layers/0/states/0/clip", "not an asset of the expected type"}));
+                "/layers/0/states/0/clip", "not an asset of the expected type"}),
+    testcase::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, BadContentTest,
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/events/0/function", "names a method"},
         BadCase{"EventArgumentOfNoKind",
                 Clip(Curve(Key("1")), R"({ "time": 0.5, "function": "Step", "arg": [1] })"),
-                "/events/0/arg", "expected a bool, a number or a string"}));
+                "/events/0/arg", "expected a bool, a number or a string"}),
+    testcase::ByName());
 
 TEST_F(AnimTest, ABrokenClipIsReportedInItsOwnFile) {
   Write("clips/broken.json", Clip(Curve(Key("1") + "," + Key("0"))));

@@ -1,6 +1,7 @@
 // Layer blending: override and additive layers at their weights, and the pose left
 // to bones and channels that no layer animates.
 #include "AnimTestKit.h"
+#include "tests/CaseName.h"
 
 namespace animtest {
 namespace {
@@ -60,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Weights, LayerWeightTest,
                                            WeightCase{"Shift", 1.0f, {6, 2, 0}, 1.0f, 0.0f},
                                            WeightCase{"Lean", 0.0f, {2, 2, 0}, 1.0f, 0.0f},
                                            WeightCase{"Lean", 0.5f, {3, 2, 0}, 1.0f, 45.0f},
-                                           WeightCase{"Lean", 1.0f, {4, 2, 0}, 1.0f, 90.0f}));
+                                           WeightCase{"Lean", 1.0f, {4, 2, 0}, 1.0f, 90.0f}),
+                         [](const ::testing::TestParamInfo<WeightCase>& weight) {
+                           const int percent = static_cast<int>(weight.param.weight * 100.0f);
+                           return std::string(weight.param.layer) + "At" + std::to_string(percent);
+                         });
 
 TEST_F(LayerTest, LayersStackInOrder) {
   ml::Animator& a = Layered();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "AnimTestKit.h"
+#include "tests/CaseName.h"
 
 namespace {
 std::atomic<bool> countingAllocations{false};
@@ -126,7 +127,8 @@ TEST_P(SwitchOffTest, SwitchingOffStartsOverUnlessTheStateIsKept) {
   EXPECT_EQ(a.GetLayerWeight(1), keep ? 1.0f : 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keep, SwitchOffTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Keep, SwitchOffTest, ::testing::Bool(),
+                         testcase::ByFlag("StateKept", "StartsOver"));
 
 TEST_F(LifecycleTest, APlayOnActivationSurvivesTheAnimatorsOwnActivation) {
   // A panel's component plays its closed state from its activation step, which may run

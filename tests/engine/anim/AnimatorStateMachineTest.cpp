@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "AnimTestKit.h"
+#include "tests/CaseName.h"
 
 namespace animtest {
 namespace {
@@ -169,7 +170,8 @@ TEST_P(AnyStateTest, LeavesEveryStateAndRestartsItselfOnlyWhenAllowed) {
   EXPECT_EQ(a.GetBool("Hit"), !toSelf) << "a trigger no transition took stays set";
 }
 
-INSTANTIATE_TEST_SUITE_P(ToSelf, AnyStateTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ToSelf, AnyStateTest, ::testing::Bool(),
+                         testcase::ByFlag("Allowed", "NotAllowed"));
 
 TEST_F(StateMachineTest, FractionalExitTimeOfALoopIsOfferedOncePerPass) {
   ml::Animator& a = Machine(R"(

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/Synthesizer.h"
+#include "tests/CaseName.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ TEST_P(GameSounds, LoadsShortCleanAndAudible) {
 
 INSTANTIATE_TEST_SUITE_P(Recipes, GameSounds,
                          testing::Values("punch", "whoosh", "gate", "wallBreak", "splash", "jump",
-                                         "win", "lose", "click", "step", "boing", "hit"));
+                                         "win", "lose", "click", "step", "boing", "hit"),
+                         [](const testing::TestParamInfo<const char*>& sound) {
+                           return testcase::NamePart(sound.param);
+                         });
 
 class ClipFiles : public testing::Test {
  protected:

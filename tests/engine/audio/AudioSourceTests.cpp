@@ -20,7 +20,7 @@ class AudioSourceTest : public testing::Test {
   void SetUp() override {
     ml::SceneManager::Get().Shutdown();
     ml::RegisterAudioTypes();
-    ml::InstallAudio();
+    ml::SceneManager::Get().InstallSystems<ml::AudioMixer>();
     TraceLines().clear();
     ml::SceneManager::Get().trace().SetMirror(
         [](const std::string& l) { TraceLines().push_back(l); });

@@ -16,7 +16,7 @@ class CameraTest : public ::testing::Test {
     ml::SceneManager::Get().Shutdown();
     ml::RegisterCameraTypes();
     scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    brain = &ml::InstallCameras();
+    brain = &ml::SceneManager::Get().InstallSystem(std::make_unique<ml::CameraBrain>());
     ml::SceneObject& cameraObject = scene->CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     camera = &cameraObject.AddComponent<ml::Camera>();

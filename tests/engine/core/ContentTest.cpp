@@ -123,6 +123,7 @@ struct BadCase {
   const char* name;
   const char* sceneText;
   const char* expected;
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadContent : public Content, public ::testing::WithParamInterface<BadCase> {};

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/fx/Material.h"
+#include "tests/CaseName.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ void SetLook(ml::Material& m, glm::vec4 color, glm::vec3 emissionColor, float em
 struct LerpCase {
   float t;
   float expected;  // share of the way from a to b
+  friend void PrintTo(const LerpCase& c, std::ostream* os) { *os << "t " << c.t; }
 };
 
 class MaterialLerp : public testing::TestWithParam<LerpCase> {};
@@ -45,7 +48,12 @@ TEST_P(MaterialLerp, InterpolatesColoursAndNumbersWithClampedT) {
 
 INSTANTIATE_TEST_SUITE_P(Ts, MaterialLerp,
                          testing::Values(LerpCase{0, 0}, LerpCase{0.5f, 0.5f}, LerpCase{1, 1},
-                                         LerpCase{-3, 0}, LerpCase{7, 1}, LerpCase{0.25f, 0.25f}));
+                                         LerpCase{-3, 0}, LerpCase{7, 1}, LerpCase{0.25f, 0.25f}),
+                         [](const testing::TestParamInfo<LerpCase>& lerp) {
+                           std::ostringstream name;
+                           name << "T" << lerp.param.t;  // "T0.5", "T-3"
+                           return testcase::NamePart(name.str());
+                         });
 
 TEST(Material, LerpKeepsTheTargetsFlagsAndMayWriteIntoAnEnd) {
   ml::Material a, b;

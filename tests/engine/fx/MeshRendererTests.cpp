@@ -5,6 +5,7 @@
 #include "engine/fx/FxTypes.h"
 #include "engine/fx/Light.h"
 #include "engine/fx/MeshRenderer.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/fx/RenderList.h"
 
 namespace {
@@ -14,7 +15,7 @@ class MeshRendererTest : public testing::Test {
   void SetUp() override {
     ml::SceneManager::Get().Shutdown();
     ml::RegisterFxTypes();
-    ml::InstallFx();
+    ml::SceneManager::Get().InstallSystems<ml::RenderList, ml::ParticleSystem>();
     skin.color = {0.9f, 0.7f, 0.6f, 1.0f};
   }
   void TearDown() override { ml::SceneManager::Get().Shutdown(); }

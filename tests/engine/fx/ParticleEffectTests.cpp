@@ -3,6 +3,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/fx/RenderList.h"
 
 namespace {
@@ -14,7 +15,7 @@ class ParticleTest : public testing::Test {
   void SetUp() override {
     ml::SceneManager::Get().Shutdown();
     ml::RegisterFxTypes();
-    ml::InstallFx();
+    ml::SceneManager::Get().InstallSystems<ml::RenderList, ml::ParticleSystem>();
     scene = &ml::SceneManager::Get().CreateEmptyScene("T");
   }
   void TearDown() override { ml::SceneManager::Get().Shutdown(); }
@@ -256,7 +257,7 @@ TEST_F(ParticleTest, DestroyWhenDoneRemovesTheObjectAfterTheLastParticle) {
 // The positions of an effect run from a given seed.
 std::vector<glm::vec3> RunSparks(uint64_t seed) {
   ml::SceneManager::Get().Shutdown();
-  ml::InstallFx();
+  ml::SceneManager::Get().InstallSystems<ml::RenderList, ml::ParticleSystem>();
   ml::SceneManager::Get().random().Seed(seed);
   ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
   ml::SceneObject& o = scene.CreateObject("Sparks");

@@ -18,7 +18,7 @@ class TouchServiceTest : public ::testing::Test {
   void SetUp() override {
     ml::SceneManager::Get().Shutdown();
     scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    touch = &ml::InstallInput();
+    touch = &ml::SceneManager::Get().InstallSystem(std::make_unique<ml::TouchService>());
     touch->SetScreenSize(1080, 1920);
   }
   void TearDown() override { ml::SceneManager::Get().Shutdown(); }

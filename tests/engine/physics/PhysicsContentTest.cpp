@@ -47,7 +47,7 @@ class PhysicsContent : public ::testing::Test {
     ml::SceneManager::Get().Shutdown();
     ml::SceneManager::Get().SetQuietLog(true);
     ml::RegisterPhysicsTypes();
-    ml::InstallPhysics();
+    ml::SceneManager::Get().InstallSystems<ml::PhysicsWorld>();
     root = fs::temp_directory_path() /
            ("ml-physics-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -20,7 +20,7 @@ class PhysicsTest : public ::testing::Test {
     manager.Shutdown();
     manager.SetQuietLog(true);
     ml::RegisterPhysicsTypes();
-    world = &ml::InstallPhysics();
+    world = &manager.InstallSystem(std::make_unique<ml::PhysicsWorld>());
     scene = &manager.CreateEmptyScene("T");
   }
   void TearDown() override { ml::SceneManager::Get().Shutdown(); }

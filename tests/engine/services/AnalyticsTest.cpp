@@ -86,14 +86,14 @@ TEST_F(AnalyticsTest, ServicesWriteToTheUserDataFolderUnlessTurnedOff) {
   {
     ml::ServicesConfig config;
     config.writeAnalyticsFile = false;
-    auto& services = ml::InstallServices(config);
+    auto& services = ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config));
     services.analytics().Initialize();
     services.analytics().ProgressionEvent(ProgressionStatus::Start, "Level0");
     EXPECT_TRUE(FilesIn(folder).empty());
   }
   ml::SceneManager::Get().Shutdown();
   ml::ServicesConfig config;
-  auto& services = ml::InstallServices(config);
+  auto& services = ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config));
   services.analytics().Initialize();
   EXPECT_EQ(services.analytics().file(), folder / "morphlane" / "analytics.jsonl");
   EXPECT_EQ(JsonLines(folder / "morphlane" / "analytics.jsonl").size(), 1u);

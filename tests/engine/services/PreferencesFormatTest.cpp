@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/services/PreferencesFormat.h"
+#include "tests/CaseName.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ TEST(PreferencesFormat, KeepsEveryThirtyTwoBitWholeNumber) {
 }
 
 struct BadValue {
+  const char* name;
   const char* json;
   const char* shown;
+  friend void PrintTo(const BadValue& c, std::ostream* os) { *os << c.json; }
 };
 
 class PreferencesBadValue : public ::testing::TestWithParam<BadValue> {};
@@ -39,23 +42,39 @@ TEST_P(PreferencesBadValue, IsDroppedByKeyAndTheOthersKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PreferencesBadValue,
-    ::testing::Values(BadValue{R"("3")", R"("3")"}, BadValue{"1.5", "1.5"}, BadValue{"3.0", "3.0"},
-                      BadValue{"2147483648", "2147483648"}, BadValue{"-2147483649", "-2147483649"},
-                      BadValue{"18446744073709551616", "1.8446744073709552e+19"},
-                      BadValue{"true", "true"}, BadValue{"null", "null"}, BadValue{"[1]", "[1]"},
-                      BadValue{R"({"a": 1})", R"({"a":1})"}));
+    ::testing::Values(BadValue{"QuotedNumber", R"("3")", R"("3")"},
+                      BadValue{"Fraction", "1.5", "1.5"}, BadValue{"WholeFraction", "3.0", "3.0"},
+                      BadValue{"AboveInt32", "2147483648", "2147483648"},
+                      BadValue{"BelowInt32", "-2147483649", "-2147483649"},
+                      BadValue{"AboveUint64", "18446744073709551616", "1.8446744073709552e+19"},
+                      BadValue{"True", "true", "true"}, BadValue{"Null", "null", "null"},
+                      BadValue{"List", "[1]", "[1]"},
+                      BadValue{"Object", R"({"a": 1})", R"({"a":1})"}),
+    testcase::ByName());
 
-class PreferencesBadText : public ::testing::TestWithParam<const char*> {};
+struct BadText {
+  const char* name;
+  const char* text;
+  friend void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
+};
+
+class PreferencesBadText : public ::testing::TestWithParam<BadText> {};
 
 TEST_P(PreferencesBadText, IsUnusableAsAWhole) {
-  const auto parsed = ParsePreferences(GetParam());
+  const auto parsed = ParsePreferences(GetParam().text);
   EXPECT_NE(parsed.error, "");
   EXPECT_TRUE(parsed.values.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PreferencesBadText,
-                         ::testing::Values("", "   ", "{", R"({"LevelN": 3,})", "[1, 2]", "7",
-                                           R"("LevelN")", "null", "{} {}", "{\"Level\xff\": 1}"));
+                         ::testing::Values(BadText{"Empty", ""}, BadText{"Blank", "   "},
+                                           BadText{"Unclosed", "{"},
+                                           BadText{"TrailingComma", R"({"LevelN": 3,})"},
+                                           BadText{"List", "[1, 2]"}, BadText{"Number", "7"},
+                                           BadText{"String", R"("LevelN")"},
+                                           BadText{"Null", "null"}, BadText{"TwoObjects", "{} {}"},
+                                           BadText{"KeyNotUtf8", "{\"Level\xff\": 1}"}),
+                         testcase::ByName());
 
 TEST(PreferencesFormat, ParseErrorSaysWhere) {
   const auto parsed = ParsePreferences("{\n  \"LevelN\": 3,\n  oops\n}");

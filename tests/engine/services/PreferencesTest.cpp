@@ -74,6 +74,7 @@ struct CorruptCase {
   const char* name;
   const char* text;  // null: a folder sits where the file should be
   const char* mentions;
+  friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PreferencesCorrupt : public PreferencesTest,

@@ -18,18 +18,20 @@ TEST_F(ServicesInstallTest, IsFoundAsASystemAndGoneAfterShutdown) {
   config.platform.isAndroid = true;
   config.platform.isEditor = true;
   config.platform.targetPlatform = "web";
-  ml::Services& services = ml::InstallServices(config);
   auto& manager = ml::SceneManager::Get();
-  EXPECT_EQ(manager.GetSystem<ml::Services>(), &services);
+  ml::Services& services = manager.InstallSystem(std::make_unique<ml::Services>(config));
+  EXPECT_EQ(&manager.GetSystem<ml::Services>(), &services);
   EXPECT_TRUE(services.platform().isAndroid);
   EXPECT_TRUE(services.platform().isEditor);
   EXPECT_EQ(services.platform().targetPlatform, "web");
 
-  EXPECT_EQ(&ml::InstallServices(config), &services);
-  EXPECT_EQ(logLines.size(), 1u);
+  // The services hold process-wide state: a second set is a mistake, not a getter.
+  EXPECT_THROW(manager.InstallSystem(std::make_unique<ml::Services>(config)), std::logic_error);
+  EXPECT_EQ(&manager.GetSystem<ml::Services>(), &services);
 
   manager.Shutdown();
-  EXPECT_EQ(manager.GetSystem<ml::Services>(), nullptr);
+  EXPECT_EQ(manager.FindSystem<ml::Services>(), nullptr);
+  EXPECT_THROW(manager.GetSystem<ml::Services>(), std::logic_error);
 }
 
 TEST_F(ServicesInstallTest, ReadsTheStoreAtInstall) {
@@ -38,7 +40,7 @@ TEST_F(ServicesInstallTest, ReadsTheStoreAtInstall) {
   ml::ServicesConfig config;
   config.prefsFile = file;
   config.writeAnalyticsFile = false;
-  auto& services = ml::InstallServices(config);
+  auto& services = ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config));
   EXPECT_EQ(services.preferences().GetInt("LevelN"), 4);
   const auto loaded = Events("prefs_loaded");
   ASSERT_EQ(loaded.size(), 1u);
@@ -48,7 +50,7 @@ TEST_F(ServicesInstallTest, ReadsTheStoreAtInstall) {
 TEST_F(ServicesInstallTest, DefaultStoreLivesInTheUserDataFolder) {
   ml::ServicesConfig config;
   config.writeAnalyticsFile = false;
-  auto& services = ml::InstallServices(config);
+  auto& services = ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config));
   auto* file = dynamic_cast<ml::FilePreferencesBackend*>(&services.preferences().backend());
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->file(), folder / "morphlane" / "prefs.json");
@@ -63,7 +65,7 @@ TEST_F(ServicesInstallTest, AnotherBackendReplacesTheFile) {
   ml::ServicesConfig config;
   config.writeAnalyticsFile = false;
   config.prefsBackend = [] { return std::make_unique<Fixed>(); };
-  auto& services = ml::InstallServices(config);
+  auto& services = ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config));
   EXPECT_EQ(services.preferences().GetInt("SoundEnabled", 1), 0);
 }
 

@@ -15,7 +15,7 @@ class SocialSdkTest : public servicestest::ServicesTest {
     ml::ServicesConfig config;
     config.writeAnalyticsFile = false;
     config.socialFailInit = failInit;
-    return ml::InstallServices(config).social();
+    return ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config)).social();
   }
 
   std::vector<std::string> Calls() {
@@ -50,7 +50,9 @@ TEST_F(SocialSdkTest, StartUpCompletesOnTheNextFrame) {
 // it: here before the services' own input stage, or after it.
 class MidFrameRequester final : public ml::System {
  public:
-  explicit MidFrameRequester(bool inInput) : inInput_(inInput) {}
+  // At the UI's place, which runs before the services (no UI system is installed here).
+  explicit MidFrameRequester(bool inInput)
+      : System(ml::SystemPlace::Ui, {ml::Stage::Input, ml::Stage::Tweens}), inInput_(inInput) {}
   void OnInput() override {
     if (inInput_) Request();
   }
@@ -62,8 +64,8 @@ class MidFrameRequester final : public ml::System {
  private:
   void Request() {
     if (++frames_ != 1) return;
-    auto* services = ml::SceneManager::Get().GetSystem<ml::Services>();
-    services->social().Initialize([this] { ++completions; }, nullptr);
+    ml::SceneManager::Get().GetSystem<ml::Services>().social().Initialize([this] { ++completions; },
+                                                                          nullptr);
   }
   bool inInput_;
   int frames_ = 0;
@@ -74,9 +76,8 @@ class SocialMidFrame : public SocialSdkTest, public ::testing::WithParamInterfac
 TEST_P(SocialMidFrame, RequestCompletesOnTheFollowingFrame) {
   auto& manager = ml::SceneManager::Get();
   manager.CreateEmptyScene("T");
-  auto& requester = static_cast<MidFrameRequester&>(
-      manager.AddSystem(std::make_unique<MidFrameRequester>(GetParam())));
-  auto& social = Install(false);  // after the requester: its input stage runs later
+  auto& requester = manager.InstallSystem(std::make_unique<MidFrameRequester>(GetParam()));
+  auto& social = Install(false);  // its place is after the requester's
   Step();
   EXPECT_EQ(requester.completions, 0);
   EXPECT_FALSE(social.IsInitialized());

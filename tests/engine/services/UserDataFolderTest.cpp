@@ -2,13 +2,16 @@
 
 #include "ServicesTestSupport.h"
 #include "engine/services/UserDataFolder.h"
+#include "tests/CaseName.h"
 
 namespace {
 
 struct FolderCase {
+  const char* name;
   const char* xdg;  // null: unset
   const char* home;
   const char* expected;
+  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UserDataFolderTest : public ::testing::TestWithParam<FolderCase> {
@@ -33,10 +36,13 @@ TEST_P(UserDataFolderTest, FollowsTheXdgRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Env, UserDataFolderTest,
-    ::testing::Values(FolderCase{"/data", "/home/p", "/data/morphlane"},
-                      FolderCase{nullptr, "/home/p", "/home/p/.local/share/morphlane"},
-                      FolderCase{"", "/home/p", "/home/p/.local/share/morphlane"},
-                      FolderCase{"relative/data", "/home/p", "/home/p/.local/share/morphlane"},
-                      FolderCase{nullptr, nullptr, "morphlane-data"}));
+    ::testing::Values(FolderCase{"DataHomeSet", "/data", "/home/p", "/data/morphlane"},
+                      FolderCase{"DataHomeUnset", nullptr, "/home/p",
+                                 "/home/p/.local/share/morphlane"},
+                      FolderCase{"DataHomeEmpty", "", "/home/p", "/home/p/.local/share/morphlane"},
+                      FolderCase{"DataHomeRelative", "relative/data", "/home/p",
+                                 "/home/p/.local/share/morphlane"},
+                      FolderCase{"NoHome", nullptr, nullptr, "morphlane-data"}),
+    testcase::ByName());
 
 }  // namespace

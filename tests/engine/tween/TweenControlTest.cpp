@@ -11,7 +11,8 @@ TEST_F(TweenTest, IdsAreNeverZeroAndNeverReusedEvenAcrossAnEngineRestart) {
   ids.push_back(ml::Tween::Value(0, 1, 1, [](float) {}).id());
   ml::SceneManager::Get().Shutdown();
   scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-  ids.push_back(ml::Tween::DelayedCall(1.0f, [] {}).id());  // installs a fresh system
+  ml::SceneManager::Get().InstallSystems<ml::TweenSystem>();  // a fresh system
+  ids.push_back(ml::Tween::DelayedCall(1.0f, [] {}).id());
   for (size_t i = 0; i < ids.size(); ++i) {
     EXPECT_NE(ids[i], 0);
     if (i > 0) {

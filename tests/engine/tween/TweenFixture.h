@@ -14,7 +14,7 @@ class TweenTest : public ::testing::Test {
     ml::SceneManager::Get().Shutdown();
     ml::SceneManager::Get().SetQuietLog(true);
     scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    system = &ml::InstallTweens();
+    system = &ml::SceneManager::Get().InstallSystem(std::make_unique<ml::TweenSystem>());
   }
   void TearDown() override { ml::SceneManager::Get().Shutdown(); }
 

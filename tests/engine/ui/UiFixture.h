@@ -44,8 +44,9 @@ class UiTest : public ::testing::Test {
     ml::RegisterUiTypes();
     ml::Register<Receiver>("UiTestReceiver");
     scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    ui = &ml::InstallUi();
-    touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+    ml::SceneManager::Get().InstallSystems<ml::TouchService, ml::UiSystem>();
+    ui = &ml::SceneManager::Get().GetSystem<ml::UiSystem>();
+    touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
     touch->SetScreenSize(1080, 1920);
   }
   void TearDown() override {

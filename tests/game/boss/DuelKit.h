@@ -38,7 +38,7 @@ class DuelTest : public gametest::GameFixture {
     GameFixture::SetUp();
     game::RegisterBossTypes();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
-    touch = &ml::InstallInput();
+    touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
     touch->SetScreenSize(1080, 1920);
     services->haptics().SetPlatformHook([this](ml::HapticPattern p) { haptics.push_back(p); });
     ml::SceneManager::Get().SetSceneBuilder([this](ml::Scene&, const std::string&) { ++loads; });

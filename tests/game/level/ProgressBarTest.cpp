@@ -55,7 +55,7 @@ TEST_F(ShippedProgressBar, FillsAsTheRunnerRunsToTheFinish) {
   Step(30);
   GameClass::gameManager->canvas->lobby->PlayButton();  // out of the lobby, turned to the track
   Step(70);
-  auto& touch = *ml::SceneManager::Get().GetSystem<ml::TouchService>();
+  auto& touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
   touch.PointerDown(0, 270, 700);  // the first touch starts the run
   Step();
   touch.PointerUp(0, 270, 700);

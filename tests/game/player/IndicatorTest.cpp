@@ -33,8 +33,6 @@ class Indicator : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    ml::InstallAnimation();
-    ml::InstallCameras();
     ml::SceneObject& camera = scene->CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.transform().SetPosition({3.0f, 2.5f, 14.0f});

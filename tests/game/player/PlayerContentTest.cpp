@@ -30,12 +30,6 @@ class ShippedRunner : public gametest::GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     ml::RegisterEngineTypes();
-    ml::InstallInput();
-    ml::InstallUi();
-    ml::InstallPhysics();
-    ml::InstallCameras();
-    ml::InstallAnimation();
-    ml::InstallFx();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
     GameClass::gameSettings = &library->Load<game::GameSettings>("assets/gameSettings.json");
     GameClass::morphingSettings =

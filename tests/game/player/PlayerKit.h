@@ -56,9 +56,7 @@ class PlayerTest : public gametest::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    ml::InstallAnimation();
-    ml::InstallPhysics();
-    touch = &ml::InstallInput();
+    touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
     gameSettings = std::make_unique<game::GameSettings>();
     morphing = std::make_unique<game::MorphingSettings>();
     for (const std::string& name : kLayers)

@@ -138,7 +138,7 @@ TEST_F(Rig, LeftControlShakesTheRunnersCameraWithThePreset) {
   Step();
   EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.0f);
 
-  ml::InstallInput().KeyDown(ml::Key::LeftControl);
+  ml::SceneManager::Get().GetSystem<ml::TouchService>().KeyDown(ml::Key::LeftControl);
   Step();
   EXPECT_FLOAT_EQ(noise.amplitudeGain, 1.0f);
   EXPECT_FLOAT_EQ(noise.frequencyGain, 1.0f);

@@ -50,12 +50,6 @@ class Silhouette : public gametest::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    ml::InstallInput();
-    ml::InstallUi();
-    ml::InstallPhysics();
-    ml::InstallCameras();
-    ml::InstallAnimation();
-    ml::InstallFx();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
     GameClass::gameSettings = &library->Load<game::GameSettings>("assets/gameSettings.json");
     GameClass::morphingSettings =

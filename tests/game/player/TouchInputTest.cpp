@@ -199,7 +199,7 @@ TEST_F(Touch, EscapeResetsOnlyInsideTheAuthoringTool) {
 
   editor = true;
   RestartServices();
-  touch = &ml::InstallInput();
+  touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
   ml::SceneManager::Get().SetSceneBuilder([this](ml::Scene&, const std::string&) { ++loads; });
   MakeTouchInput();
   touch->KeyDown(ml::Key::Escape);

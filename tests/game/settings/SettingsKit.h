@@ -22,7 +22,7 @@ class SettingsKit : public gametest::GameFixture {
     game::RegisterSettingsTypes();
     game::RegisterTrackHelperTypes();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
-    touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
+    touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
     touch->SetScreenSize(1080, 1920);
   }
 
@@ -32,8 +32,7 @@ class SettingsKit : public gametest::GameFixture {
 
   // The middle of `object` as it is on the screen now.
   glm::vec2 CenterOf(const ml::SceneObject& object) const {
-    auto* ui = ml::SceneManager::Get().GetSystem<ml::UiSystem>();
-    const auto bounds = ui->ScreenBoundsOf(object);
+    const auto bounds = ml::SceneManager::Get().GetSystem<ml::UiSystem>().ScreenBoundsOf(object);
     EXPECT_TRUE(bounds.has_value()) << object.name() << " is not on the screen";
     return bounds ? bounds->center() : glm::vec2(-1.0f);
   }

@@ -17,6 +17,7 @@ struct ShapeCase {
   const char* name;
   MeshKey key;
   glm::vec3 halfExtent;  // the box the shape must fill
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrimitiveMeshTest : public ::testing::TestWithParam<ShapeCase> {};

@@ -11,6 +11,8 @@
 #include "engine/fx/Light.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/RenderList.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiText.h"
@@ -28,8 +30,7 @@ class SceneCollectorTest : public ::testing::Test {
     RegisterUiTypes();
     RegisterCameraTypes();
     RegisterFxTypes();
-    InstallFx();
-    InstallCameras();
+    SceneManager::Get().InstallSystems<RenderList, ParticleSystem, CameraBrain>();
     scene_ = &SceneManager::Get().CreateEmptyScene("T");
   }
   void TearDown() override { SceneManager::Get().Shutdown(); }

@@ -14,16 +14,20 @@
 #include <vector>
 
 #include "engine/assets/ContentLibrary.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/RenderList.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/TouchService.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "platform/FrameDriver.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "render/Gl.h"
 #include "render/Renderer.h"
@@ -65,12 +69,13 @@ double ThreadMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// Sits at one of the two probe places around the renderer, in the render stage.
 class RenderProbe final : public ml::System {
  public:
-  RenderProbe(FrameMarks& marks, bool after, bool finish)
-      : marks_(marks), after_(after), finish_(finish) {}
+  RenderProbe(ml::SystemPlace place, FrameMarks& marks, bool finish)
+      : System(place, {ml::Stage::Render}), marks_(marks), finish_(finish) {}
   void OnRender() override {
-    if (!after_) {
+    if (place() == ml::SystemPlace::RenderStartProbe) {
       marks_.beforeRender = Clock::now();
       marks_.cpuBeforeRender = ThreadMilliseconds();
       return;
@@ -83,8 +88,16 @@ class RenderProbe final : public ml::System {
 
  private:
   FrameMarks& marks_;
-  bool after_, finish_;
+  bool finish_;
 };
+
+// The median of the frames after the first `skip` (which build caches and warm up).
+double Median(std::vector<double> values, size_t skip) {
+  if (values.size() <= skip) return 0.0;
+  const auto middle = values.begin() + static_cast<long>(skip + (values.size() - skip) / 2);
+  std::nth_element(values.begin() + static_cast<long>(skip), middle, values.end());
+  return *middle;
+}
 
 // The median of each part of the frame, in milliseconds.
 class SplitTimes {
@@ -144,20 +157,25 @@ int main(int argc, char** argv) {
   std::unique_ptr<ml::ContentLibrary> content;
   ml::AppHooks hooks;
   FrameMarks marks;
-  SplitTimes split(static_cast<size_t>(std::max(bench.frames, 1)));
-  bool probing = false;
-  hooks.start = [&] {
-    ml::SceneManager::Get().AddSystem(std::make_unique<RenderProbe>(marks, false, false));
+  const auto frames = static_cast<size_t>(std::max(bench.frames, 1));
+  SplitTimes split(frames);
+  hooks.start = [&](ml::SystemList systems) {
     ml::RegisterInputTypes();
     ml::RegisterUiTypes();
     ml::RegisterCameraTypes();
     ml::RegisterFxTypes();
     ml::RegisterAudioTypes();
-    ml::InstallInput();
-    ml::InstallUi();
-    ml::InstallCameras();
-    ml::InstallFx();
-    ml::InstallAudio();
+    systems.push_back(std::make_unique<ml::TouchService>());
+    systems.push_back(std::make_unique<ml::UiSystem>());
+    systems.push_back(std::make_unique<ml::CameraBrain>());
+    systems.push_back(std::make_unique<ml::RenderList>());
+    systems.push_back(std::make_unique<ml::ParticleSystem>());
+    systems.push_back(std::make_unique<ml::AudioMixer>());
+    systems.push_back(
+        std::make_unique<RenderProbe>(ml::SystemPlace::RenderStartProbe, marks, false));
+    systems.push_back(
+        std::make_unique<RenderProbe>(ml::SystemPlace::RenderEndProbe, marks, bench.split));
+    ml::SceneManager::Get().InstallSystems(std::move(systems));
     content = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot("", argv[0]));
     content->Install();
     try {
@@ -168,37 +186,40 @@ int main(int argc, char** argv) {
     }
     return true;
   };
-  // The platform installs the renderer after start; the second probe goes after it.
-  hooks.beforeFrame = [&] {
-    if (!probing) {
-      ml::SceneManager::Get().AddSystem(std::make_unique<RenderProbe>(marks, true, bench.split));
-      probing = true;
-    }
-    marks.start = Clock::now();
+  hooks.beforeFrame = [&] { marks.start = Clock::now(); };
+  // With vsync off and a fixed step nothing waits between frames: the time from one
+  // frame's end to the next is the frame's work (events, step, present).
+  std::vector<double> frameTimes;
+  frameTimes.reserve(frames);
+  Clock::time_point frameStart = Clock::now();
+  double firstFrame = -1.0;
+  int maxDrawCalls = 0;
+  ml::RenderStats last;
+  hooks.afterFrame = [&](long long frame) {
+    const Clock::time_point end = Clock::now();
+    if (frame == 1) firstFrame = SecondsSinceStart();
+    frameTimes.push_back(std::chrono::duration<double>(end - frameStart).count());
+    if (bench.split) split.Add(marks, end);
+    last = ml::SceneManager::Get().GetSystem<ml::Renderer>().stats();
+    maxDrawCalls = std::max(maxDrawCalls, last.drawCalls);
+    frameStart = Clock::now();
   };
   ml::RunOptions run;
   run.frames = bench.frames;
   run.vsync = false;
   run.screenshotPath = bench.screenshot;
   run.screenshotFrame = bench.atFrame;
-  ml::DesktopPlatform platform(run, hooks);
-  double firstFrame = -1.0;
-  int maxDrawCalls = 0;
-  ml::RenderStats last;
-  platform.SetFrameObserver([&](long long frame) {
-    if (frame == 1) firstFrame = SecondsSinceStart();
-    if (bench.split) split.Add(marks, Clock::now());
-    last = platform.renderer()->stats();
-    maxDrawCalls = std::max(maxDrawCalls, last.drawCalls);
-  });
-  const int code = platform.Run();
+  int code = 0;
+  {
+    ml::DesktopPlatform platform(run);
+    code = ml::FrameDriver(platform, run, hooks).Run();
+  }
   // Scene objects go before the systems they unregister from.
   ml::SceneManager::Get().Shutdown();
   if (code != 0) return code;
-  const ml::FrameTimes& times = platform.frameTimes();
-  std::printf("scene %s, %zu frames at 540x960\n", bench.scene.c_str(), times.count());
+  std::printf("scene %s, %zu frames at 540x960\n", bench.scene.c_str(), frameTimes.size());
   std::printf("frame time median: %.2f ms (after %d warm-up frames)\n",
-              times.Median(kWarmUp) * 1000.0, kWarmUp);
+              Median(frameTimes, kWarmUp) * 1000.0, kWarmUp);
   std::printf("draw calls: %d (most in one frame: %d)\n", last.drawCalls, maxDrawCalls);
   std::printf(
       "mesh instances: %d in %d batches, %d triangles; particles: %d; ui quads: %d; meshes: %d\n",

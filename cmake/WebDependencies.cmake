@@ -1,0 +1,29 @@
+# What the browser build needs beside emscripten: the header-only libraries (JSON, glm,
+# stb) and exceptions, since the game catches its content errors.
+#
+# The libraries' own package files name the whole system include folder, which would let
+# the host's C library shadow emscripten's. The build instead links each library's folder
+# into an include folder of its own and makes the targets the rest of the build expects.
+
+find_path(ML_SYSTEM_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(ML_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${ML_WEB_INCLUDE})
+foreach(lib glm nlohmann stb)
+  if(NOT EXISTS ${ML_SYSTEM_INCLUDE}/${lib})
+    message(FATAL_ERROR "the web build needs ${ML_SYSTEM_INCLUDE}/${lib} (scripts/setup installs it)")
+  endif()
+  file(CREATE_LINK ${ML_SYSTEM_INCLUDE}/${lib} ${ML_WEB_INCLUDE}/${lib} SYMBOLIC)
+endforeach()
+
+foreach(target nlohmann_json::nlohmann_json glm::glm)
+  add_library(${target} INTERFACE IMPORTED)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ML_WEB_INCLUDE})
+endforeach()
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Debian's emscripten finds its JavaScript tools (acorn) through NODE_PATH when it links.
+find_path(ML_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${ML_NODE_MODULES})
