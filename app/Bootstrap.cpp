@@ -1,10 +1,14 @@
 #include "app/Bootstrap.h"
 
+#include <cstdio>
+
 #include "app/DeveloperKeys.h"
 #include "app/demo/DemoTypes.h"
 #include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/TouchService.h"
+#include "engine/services/FilePreferencesBackend.h"
 #include "engine/services/Services.h"
 #include "game/GameTypes.h"
 #if defined(ML_HAS_WEB)
@@ -72,6 +76,7 @@ bool Bootstrap::Start(const std::string& platformName) {
   }
   if (options_.autoplay) bot_.emplace(options_.seed);
   InstallEngine(platformName);
+  if (!StartRecording()) return false;
   content_ = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot(options_.content, argv0_));
   content_->Install();
   try {
@@ -80,16 +85,65 @@ bool Bootstrap::Start(const std::string& platformName) {
     ml::LogError(e.what());
     return false;
   }
+  StartRandomPlay();
   return true;
 }
 
+bool Bootstrap::StartRecording() {
+  if (options_.record.empty()) return true;
+  recorder_ = std::make_unique<InputRecorder>([this] { return frame_; });
+  if (!recorder_->Open(options_.record)) {
+    ml::LogError("cannot write the input recording " + options_.record);
+    return false;
+  }
+  recorder_->Attach(*ml::SceneManager::Get().GetSystem<ml::TouchService>());
+  return true;
+}
+
+void Bootstrap::StartRandomPlay() {
+  if (options_.monkey <= 0) return;
+  monkey_.emplace(options_.seed, options_.monkey);
+  ml::PreferencesBackend& store =
+      ml::SceneManager::Get().GetSystem<ml::Services>()->preferences().backend();
+  const auto* file = dynamic_cast<const ml::FilePreferencesBackend*>(&store);
+  invariants_ = std::make_unique<Invariants>(file ? file->file() : std::filesystem::path());
+  CheckInvariants();  // the first scene must already hold
+}
+
+void Bootstrap::CheckInvariants() {
+  if (!invariants_ || failed_) return;
+  const std::string failure = invariants_->Check();
+  if (failure.empty()) return;
+  failed_ = true;
+  ml::LogError("random play broke an invariant: seed " + std::to_string(options_.seed) +
+               ", event " + std::to_string(monkey_->eventIndex()) + ", frame " +
+               std::to_string(frame_) + ": " + failure);
+  ml::SceneManager::Get().Quit();
+}
+
 void Bootstrap::BeforeFrame() {
+  CheckInvariants();  // what the last frame left
   ++frame_;
   if (script_) script_->Feed(frame_);
   if (bot_) bot_->BeforeFrame();
+  if (monkey_ && !failed_) {
+    if (monkey_->finished()) {
+      ml::SceneManager::Get().Quit();
+    } else {
+      monkey_->BeforeFrame();
+    }
+  }
 }
 
 void Bootstrap::Finish(long long frames) {
+  CheckInvariants();
+  if (monkey_ && !failed_) {
+    // Standard error only: the trace of a replay of this run must match it line for line.
+    std::fprintf(stderr,
+                 "random play: seed %llu, %lld events over %lld frames, every invariant held\n",
+                 options_.seed, monkey_->eventIndex(), frames);
+  }
+  if (recorder_) recorder_->Close();
   ml::SceneManager::Get().trace().Emit("end", {{"frames", frames}});
   ml::SceneManager::Get().trace().Close();
 }

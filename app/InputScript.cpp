@@ -52,8 +52,8 @@ ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string&
       fail(axis, "expected a fraction of the screen from 0 to 1");
     }
   }
-  e.x = j["x"].get<float>();
-  e.y = j["y"].get<float>();
+  e.x = j["x"].get<double>();
+  e.y = j["y"].get<double>();
   e.finger = j.value("finger", 0);
   if (e.finger < 0 || e.finger > 9) fail("finger", "expected a finger from 0 to 9");
   return e;
@@ -98,8 +98,8 @@ void InputScript::Feed(long long nextFrame) {
   const glm::vec2 screen = touch->screenSize();
   for (; next_ < events_.size() && events_[next_].frame <= nextFrame; ++next_) {
     const ScriptEvent& e = events_[next_];
-    const float px = e.x * screen.x;
-    const float py = e.y * screen.y;
+    const auto px = static_cast<float>(e.x * static_cast<double>(screen.x));
+    const auto py = static_cast<float>(e.y * static_cast<double>(screen.y));
     switch (e.type) {
       case ScriptEvent::Type::Down:
         touch->PointerDown(e.finger, px, py);

@@ -22,6 +22,9 @@ struct Options {
   int atFrame = -1;
   std::string content;  // the content folder; empty: found next to the executable
   bool help = false;
+  // Reliability runs: random play, and the run's input written as a script.
+  long long monkey = -1;  // events of random play; -1: none
+  std::string record;     // input script to write
 };
 
 struct ParseResult {

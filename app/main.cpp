@@ -34,11 +34,15 @@ int main(int argc, char** argv) {
 #if defined(ML_HAS_WEB)
     return ml::RunWeb(run, hooks);  // the browser owns the loop; nothing after this runs
 #elif defined(ML_HAS_DESKTOP)
-    if (windowed) return ml::RunDesktop(run, hooks);
+    if (windowed) {
+      const int code = ml::RunDesktop(run, hooks);
+      return bootstrap.failed() ? 1 : code;
+    }
 #else
     if (windowed) std::fprintf(stderr, "morphlane: this build has no window; running headless\n");
 #endif
-    return ml::RunHeadless(run, hooks);
+    const int code = ml::RunHeadless(run, hooks);
+    return bootstrap.failed() ? 1 : code;
   } catch (const ml::ContentError& e) {
     std::fprintf(stderr, "morphlane: %s\n", e.what());
     return 1;

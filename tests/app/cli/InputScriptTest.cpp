@@ -15,7 +15,7 @@ TEST(InputScript, ReadsFingersAndKeysSkippingCommentsAndBlankLines) {
       "tap.jsonl");
   ASSERT_EQ(script.events().size(), 3u);
   EXPECT_EQ(script.events()[0].frame, 3);
-  EXPECT_FLOAT_EQ(script.events()[0].y, 0.75f);
+  EXPECT_DOUBLE_EQ(script.events()[0].y, 0.75);
   EXPECT_EQ(script.events()[1].type, app::ScriptEvent::Type::Up);
   EXPECT_EQ(script.events()[2].key, ml::Key::Space);
 }

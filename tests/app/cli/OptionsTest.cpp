@@ -50,6 +50,9 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
       {{"--screenshot", "a.png"}, "--screenshot needs --at-frame"},
       {{"--at-frame", "3"}, "--at-frame goes with --screenshot"},
       {{"--autoplay", "--script", "in.jsonl"}, "choose one of --autoplay and --script"},
+      {{"--monkey", "0"}, "bad value for --monkey"},
+      {{"--monkey", "100", "--autoplay"}, "choose one of --autoplay, --script and --monkey"},
+      {{"--script", "in.jsonl", "--record", "in.jsonl"}, "--record would overwrite the --script"},
   };
   for (const Case& c : cases) {
     const auto r = Parse(c.args);
@@ -60,9 +63,9 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
 
 TEST(Options, HelpListsEveryFlag) {
   const std::string usage = app::UsageText();
-  for (const char* flag :
-       {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed", "--prefs",
-        "--level", "--frames", "--editor", "--android", "--screenshot", "--at-frame", "--help"}) {
+  for (const char* flag : {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed",
+                           "--prefs", "--level", "--frames", "--editor", "--android",
+                           "--screenshot", "--at-frame", "--monkey", "--record", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }
