@@ -143,9 +143,19 @@ void Bootstrap::Finish(long long frames) {
                  "random play: seed %llu, %lld events over %lld frames, every invariant held\n",
                  options_.seed, monkey_->eventIndex(), frames);
   }
-  if (recorder_) recorder_->Close();
+  if (recorder_ && !recorder_->Close()) {
+    std::fprintf(stderr, "error: the input recording %s could not be written\n",
+                 options_.record.c_str());
+    failed_ = true;
+  }
   ml::SceneManager::Get().trace().Emit("end", {{"frames", frames}});
-  ml::SceneManager::Get().trace().Close();
+  ml::EventTrace& trace = ml::SceneManager::Get().trace();
+  trace.Close();
+  if (trace.writeFailed()) {
+    std::fprintf(stderr, "error: the trace file %s could not be written in full\n",
+                 options_.trace.c_str());
+    failed_ = true;
+  }
 }
 
 }  // namespace app

@@ -21,7 +21,8 @@ class Bootstrap {
   bool Start(const std::string& platformName);
   void BeforeFrame();
   void Finish(long long frames);
-  // True when random play found a broken invariant (the run's exit code says so).
+  // True when random play found a broken invariant, or the trace or the recording could
+  // not be written (the run's exit code says so).
   bool failed() const { return failed_; }
   // The checks of random play (null without --monkey): more can join after Start.
   Invariants* invariants() { return invariants_.get(); }

@@ -14,9 +14,12 @@ bool InputRecorder::Open(const std::string& path) {
   return out_ != nullptr;
 }
 
-void InputRecorder::Close() {
-  if (out_) std::fclose(out_);
+bool InputRecorder::Close() {
+  if (!out_) return true;
+  const bool written = std::ferror(out_) == 0;
+  const bool closed = std::fclose(out_) == 0;
   out_ = nullptr;
+  return written && closed;
 }
 
 void InputRecorder::Attach(ml::TouchService& touch) {

@@ -22,7 +22,8 @@ class InputRecorder {
   bool Open(const std::string& path);
   // Subscribes to the touch service's applied events.
   void Attach(ml::TouchService& touch);
-  void Close();
+  // False when some of the recording could not be written.
+  bool Close();
 
   // The fraction of `size` that the script's replay turns back into exactly `pixels`.
   static double Fraction(float pixels, float size);

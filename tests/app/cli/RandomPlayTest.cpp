@@ -43,7 +43,7 @@ class RandomPlay : public ::testing::Test {
     options.headless = true;
     options.content = ML_CONTENT_DIR;
     options.prefs = (dir / "prefs.json").string();
-    options.trace = (dir / traceName).string();
+    if (options.trace.empty()) options.trace = (dir / traceName).string();
     {
       app::Bootstrap bootstrap(options, nullptr);
       ml::AppHooks hooks;
@@ -127,6 +127,20 @@ TEST_F(RandomPlay, AFailedCheckStopsTheRunWithTheSeedAndTheEvent) {
   EXPECT_NE(message.find("seed 5, event "), std::string::npos) << message;
   EXPECT_NE(message.find("a rule that breaks at frame 300: broken"), std::string::npos) << message;
   EXPECT_LT(Frames(trace), 310) << "the run stops at the first failure";
+}
+
+// A full disk must not pass for a finished trace or recording.
+TEST_F(RandomPlay, ATraceOrARecordingThatCannotBeWrittenFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (const bool toTrace : {true, false}) {
+    app::Options options;
+    options.autoplay = true;
+    options.frames = 300;
+    (toTrace ? options.trace : options.record) = "/dev/full";
+    bool failed = false;
+    Run(options, "trace.jsonl", &failed);
+    EXPECT_TRUE(failed) << (toTrace ? "trace" : "recording");
+  }
 }
 
 TEST_F(RandomPlay, ScreenPositionsReplayToTheSamePixels) {

@@ -53,9 +53,14 @@ TEST_P(PreferencesBadText, IsUnusableAsAWhole) {
   EXPECT_TRUE(parsed.values.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PreferencesBadText,
-                         ::testing::Values("", "   ", "{", R"({"LevelN": 3,})", "[1, 2]", "7",
-                                           R"("LevelN")", "null", "{} {}", "{\"Level\xff\": 1}"));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PreferencesBadText,
+    ::testing::Values(
+        "", "   ", "{", R"({"LevelN": 3,})", "[1, 2]", "7", R"("LevelN")", "null", "{} {}",
+        "{\"Level\xff\": 1}",
+        // too large even for a double: refused, not thrown
+        R"({"LevelN": 5e888888888})",
+        R"({"LevelN": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})"));
 
 TEST(PreferencesFormat, ParseErrorSaysWhere) {
   const auto parsed = ParsePreferences("{\n  \"LevelN\": 3,\n  oops\n}");
