@@ -139,9 +139,10 @@ void Bootstrap::Finish(long long frames) {
   CheckInvariants();
   if (monkey_ && !failed_) {
     // Standard error only: the trace of a replay of this run must match it line for line.
-    std::fprintf(stderr,
-                 "random play: seed %llu, %lld events over %lld frames, every invariant held\n",
-                 options_.seed, monkey_->eventIndex(), frames);
+    std::fprintf(stderr, "random play: seed %llu, %lld of %lld events over %lld frames%s\n",
+                 options_.seed, monkey_->eventIndex(), options_.monkey, frames,
+                 monkey_->finished() ? ", every invariant held"
+                                     : ": stopped early, every invariant held so far");
   }
   if (recorder_ && !recorder_->Close()) {
     std::fprintf(stderr, "error: the input recording %s could not be written\n",

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <limits>
 
 #include "app/Bootstrap.h"
 #include "engine/core/ContentError.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   hooks.finish = [&](long long frames) { bootstrap.Finish(frames); };
   ml::RunOptions run;
   run.frames = options.frames;
+  // Random play runs until its events are spent, however long that takes.
+  if (options.monkey > 0 && options.frames < 0) run.frames = std::numeric_limits<int>::max();
   run.screenshotPath = options.screenshot;
   run.screenshotFrame = options.atFrame;
   try {
