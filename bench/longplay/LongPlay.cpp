@@ -8,16 +8,16 @@
 // A slowdown limit of 0 reports the frame costs without judging them (runs under a
 // sanitizer, whose costs say nothing about the game's).
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/Bootstrap.h"
 #include "engine/core/SceneManager.h"
@@ -36,7 +36,7 @@ Limits ParseLimits(int argc, char** argv) {
   Limits limits;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--loads") limits.loads = std::max(std::atoi(argv[i + 1]), 12);
+    if (flag == "--loads") limits.loads = std::max(std::atoi(argv[i + 1]), 30);
     if (flag == "--max-growth-kb") limits.maxGrowthKb = std::atol(argv[i + 1]);
     if (flag == "--max-slowdown") limits.maxSlowdownPercent = std::atof(argv[i + 1]);
   }
@@ -73,28 +73,39 @@ void LoadLevel(int n) {
   Step(20);
 }
 
-// The median cost of a frame of the level under way, in microseconds.
-double MedianFrameMicros(int frames) {
-  std::vector<double> costs;
-  for (int i = 0; i < frames; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    Step(1);
-    costs.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::nth_element(costs.begin(), costs.begin() + frames / 2, costs.end());
-  return costs[static_cast<size_t>(frames / 2)];
+double ThreadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The mean processor time of a frame of the level under way, in microseconds: the
+// thread's own time, so other processes on the machine do not count.
+double MeanFrameMicros(int frames) {
+  const double start = ThreadMicros();
+  Step(frames);
+  return (ThreadMicros() - start) / frames;
 }
 
 }  // namespace
 
+// Stays on the processor it started on: machines mix fast and slow cores, and a move
+// between them would show as a change of the game's frame cost.
+void StayOnThisProcessor() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
 int main(int argc, char** argv) {
   const Limits limits = ParseLimits(argc, argv);
+  StayOnThisProcessor();
   const auto prefs = std::filesystem::temp_directory_path() /
                      ("morphlane-longplay-" + std::to_string(::getpid()) + ".json");
   app::Options options;
   options.headless = true;
+  if (const char* trace = std::getenv("LONGPLAY_TRACE")) options.trace = trace;
   options.prefs = prefs.string();
   options.content = ML_CONTENT_DIR;
   int failures = 0;
@@ -102,27 +113,36 @@ int main(int argc, char** argv) {
     app::Bootstrap bootstrap(options, nullptr);
     if (!bootstrap.Start("headless")) return 2;
     ml::SceneManager::Get().SetQuietLog(true);
+    // Frame costs of a few microseconds are noisy: each side is the best of a few loads
+    // of level 1, so one slow stretch of the machine does not count as the game's.
     constexpr int kWindow = 240;
-    LoadLevel(0);
-    const double first = MedianFrameMicros(kWindow);
+    constexpr int kSamples = 5;
+    auto bestOfLevelOne = [] {
+      double best = 1e30;
+      for (int i = 0; i < kSamples; ++i) {
+        LoadLevel(0);
+        best = std::min(best, MeanFrameMicros(kWindow));
+      }
+      return best;
+    };
+    const double first = bestOfLevelOne();
     long heapBase = 0;
     long residentBase = 0;
-    // Levels 1, 2, ... in turn; the last load is level 0 again, to be compared.
-    for (int load = 1; load < limits.loads; ++load) {
-      LoadLevel(load + 1 < limits.loads ? load : 0);
-      if (load == 10) {  // caches and pools have settled
+    for (int load = kSamples; load < limits.loads - kSamples; ++load) {
+      LoadLevel(load);
+      if (load == kSamples + 10) {  // caches and pools have settled
         heapBase = HeapKb();
         residentBase = ResidentKb();
       }
     }
-    const double last = MedianFrameMicros(kWindow);
+    const double last = bestOfLevelOne();
     const long heapGrowth = HeapKb() - heapBase;
     const long residentGrowth = ResidentKb() - residentBase;
     const double slowdown = (last - first) / first * 100.0;
     std::printf("long play: %d level loads\n", limits.loads);
-    std::printf("  heap in use grew %ld KB, resident memory %ld KB (limit %ld KB), after load 10\n",
+    std::printf("  heap in use grew %ld KB, resident memory %ld KB (limit %ld KB), after load 15\n",
                 heapGrowth, residentGrowth, limits.maxGrowthKb);
-    std::printf("  median frame of level 1: first load %.1f us, last load %.1f us (%+.1f %%)\n",
+    std::printf("  mean frame of level 1: first loads %.1f us, last loads %.1f us (%+.1f %%)\n",
                 first, last, slowdown);
     if (heapGrowth > limits.maxGrowthKb || residentGrowth > limits.maxGrowthKb) {
       std::printf("  FAILED: memory grew more than %ld KB\n", limits.maxGrowthKb);
