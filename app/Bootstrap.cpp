@@ -1,11 +1,15 @@
 #include "app/Bootstrap.h"
 
+#include <cstdio>
+
 #include "app/DeveloperKeys.h"
 #include "app/demo/DemoTypes.h"
 #include "engine/EngineSetup.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/TouchService.h"
+#include "engine/services/FilePreferencesBackend.h"
 #include "engine/services/Services.h"
 #include "game/GameTypes.h"
 #if defined(ML_HAS_WEB)
@@ -78,7 +82,8 @@ bool Bootstrap::Start(const std::string& platformName, ml::SystemList platformSy
     bot_.emplace(options_.seed, BotStyle{options_.botSkill, options_.botSettings}, options_.picks);
   }
   InstallEngine(platformName, std::move(platformSystems));
-  if (!options_.audioOut.empty() && !StartRecording()) return false;
+  if (!options_.audioOut.empty() && !StartSoundRecording()) return false;
+  if (!StartRecording()) return false;
   content_ = std::make_unique<ml::ContentLibrary>(ml::FindContentRoot(options_.content, argv0_));
   content_->Install();
   try {
@@ -87,33 +92,93 @@ bool Bootstrap::Start(const std::string& platformName, ml::SystemList platformSy
     ml::LogError(e.what());
     return false;
   }
+  StartRandomPlay();
   return true;
 }
 
-bool Bootstrap::StartRecording() {
+bool Bootstrap::StartSoundRecording() {
   ml::AudioMixer* mixer = ml::AudioMixer::Find();
   // A headless run mixes one channel at the device rate, one frame's worth per frame.
-  if (!mixer || !recorder_.Open(options_.audioOut, mixer->outputRate(), 1)) {
+  if (!mixer || !sound_.Open(options_.audioOut, mixer->outputRate(), 1)) {
     ml::LogError("cannot write the sound file " + options_.audioOut);
     return false;
   }
   mixer->SetTap([this](const float* out, int frames, int channels) {
-    if (channels == 1) recorder_.Write(out, frames);
+    if (channels == 1) sound_.Write(out, frames);
   });
   return true;
 }
 
+bool Bootstrap::StartRecording() {
+  if (options_.record.empty()) return true;
+  recorder_ = std::make_unique<InputRecorder>([this] { return frame_; });
+  if (!recorder_->Open(options_.record)) {
+    ml::LogError("cannot write the input recording " + options_.record);
+    return false;
+  }
+  recorder_->Attach(ml::SceneManager::Get().GetSystem<ml::TouchService>());
+  return true;
+}
+
+void Bootstrap::StartRandomPlay() {
+  if (options_.monkey <= 0) return;
+  monkey_.emplace(options_.seed, options_.monkey);
+  ml::PreferencesBackend& store =
+      ml::SceneManager::Get().GetSystem<ml::Services>().preferences().backend();
+  const auto* file = dynamic_cast<const ml::FilePreferencesBackend*>(&store);
+  invariants_ = std::make_unique<Invariants>(file ? file->file() : std::filesystem::path());
+  CheckInvariants();  // the first scene must already hold
+}
+
+void Bootstrap::CheckInvariants() {
+  if (!invariants_ || failed_) return;
+  const std::string failure = invariants_->Check();
+  if (failure.empty()) return;
+  failed_ = true;
+  ml::LogError("random play broke an invariant: seed " + std::to_string(options_.seed) +
+               ", event " + std::to_string(monkey_->eventIndex()) + ", frame " +
+               std::to_string(frame_) + ": " + failure);
+  ml::SceneManager::Get().Quit();
+}
+
 void Bootstrap::BeforeFrame() {
+  CheckInvariants();  // what the last frame left
   ++frame_;
   if (script_) script_->Feed(frame_);
   if (bot_) bot_->BeforeFrame();
+  if (monkey_ && !failed_) {
+    if (monkey_->finished()) {
+      ml::SceneManager::Get().Quit();
+    } else {
+      monkey_->BeforeFrame();
+    }
+  }
 }
 
 void Bootstrap::Finish(long long frames) {
+  CheckInvariants();
+  if (monkey_ && !failed_) {
+    // Standard error only: the trace of a replay of this run must match it line for line.
+    std::fprintf(stderr, "random play: seed %llu, %lld of %lld events over %lld frames%s\n",
+                 options_.seed, monkey_->eventIndex(), options_.monkey, frames,
+                 monkey_->finished() ? ", every invariant held"
+                                     : ": stopped early, every invariant held so far");
+  }
+  if (recorder_ && !recorder_->Close()) {
+    std::fprintf(stderr, "error: the input recording %s could not be written\n",
+                 options_.record.c_str());
+    failed_ = true;
+  }
   ml::SceneManager::Get().trace().Emit("end", {{"frames", frames}});
-  ml::SceneManager::Get().trace().Close();
+  ml::EventTrace& trace = ml::SceneManager::Get().trace();
+  trace.Close();
+  if (trace.writeFailed()) {
+    std::fprintf(stderr, "error: the trace file %s could not be written in full\n",
+                 options_.trace.c_str());
+    failed_ = true;
+  }
   if (ml::AudioMixer* mixer = ml::AudioMixer::Find()) mixer->SetTap(nullptr);
-  recorder_.Close();
+  sound_.Close();
 }
 
 }  // namespace app

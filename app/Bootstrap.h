@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "app/Invariants.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/WavRecorder.h"
 #include "engine/assets/ContentLibrary.h"
@@ -21,18 +24,30 @@ class Bootstrap {
   bool Start(const std::string& platformName, ml::SystemList platformSystems = {});
   void BeforeFrame();
   void Finish(long long frames);
+  // True when random play found a broken invariant, or the trace or the recording could
+  // not be written (the run's exit code says so).
+  bool failed() const { return failed_; }
+  // The checks of random play (null without --monkey): more can join after Start.
+  Invariants* invariants() { return invariants_.get(); }
 
  private:
   void InstallEngine(const std::string& platformName, ml::SystemList platformSystems);
+  bool StartSoundRecording();
   bool StartRecording();
+  void StartRandomPlay();
+  void CheckInvariants();
 
   Options options_;
   const char* argv0_;
   std::unique_ptr<ml::ContentLibrary> content_;
   std::optional<InputScript> script_;
   std::optional<Autoplay> bot_;
-  WavRecorder recorder_;
+  WavRecorder sound_;
+  std::optional<Monkey> monkey_;
+  std::unique_ptr<Invariants> invariants_;
+  std::unique_ptr<InputRecorder> recorder_;
   long long frame_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A string member, or "" when it is missing or not a string.
+std::string StringField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string& where) {
   auto fail = [&](const std::string& field, const std::string& reason) -> void {
     throw ml::ContentError(file, where + "/" + field, reason);
@@ -24,7 +31,7 @@ ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string&
     fail("frame", "expected a frame number of 0 or more");
   }
   e.frame = j["frame"].get<long long>();
-  const std::string type = j.value("type", "");
+  const std::string type = StringField(j, "type");
   static const std::pair<const char*, ScriptEvent::Type> kTypes[] = {
       {"down", ScriptEvent::Type::Down},
       {"move", ScriptEvent::Type::Move},
@@ -40,7 +47,7 @@ ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string&
   }
   if (!known) fail("type", "expected down, move, up, key_down or key_up");
   if (e.type == ScriptEvent::Type::KeyDown || e.type == ScriptEvent::Type::KeyUp) {
-    const std::string name = j.value("key", "");
+    const std::string name = StringField(j, "key");
     const std::optional<ml::Key> key = ml::KeyFromName(name);
     if (!key) fail("key", "unknown key \"" + name + "\"");
     e.key = *key;
@@ -52,10 +59,15 @@ ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string&
       fail(axis, "expected a fraction of the screen from 0 to 1");
     }
   }
-  e.x = j["x"].get<float>();
-  e.y = j["y"].get<float>();
-  e.finger = j.value("finger", 0);
-  if (e.finger < 0 || e.finger > 9) fail("finger", "expected a finger from 0 to 9");
+  e.x = j["x"].get<double>();
+  e.y = j["y"].get<double>();
+  if (j.contains("finger")) {
+    const Json& finger = j["finger"];
+    if (!finger.is_number_integer() || finger.get<long long>() < 0 || finger.get<long long>() > 9) {
+      fail("finger", "expected a finger from 0 to 9");
+    }
+    e.finger = finger.get<int>();
+  }
   return e;
 }
 
@@ -72,7 +84,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     Json j;
     try {
       j = Json::parse(line);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
       throw ml::ContentError(file, where, std::string("not valid JSON: ") + e.what());
     }
     ScriptEvent event = ParseLine(j, file, where);
@@ -85,6 +97,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
 }
 
 InputScript InputScript::Load(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    throw ml::ContentError(path, "", "cannot read the input script: not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ml::ContentError(path, "", "cannot read the input script");
   std::ostringstream text;
@@ -98,8 +114,8 @@ void InputScript::Feed(long long nextFrame) {
   const glm::vec2 screen = touch->screenSize();
   for (; next_ < events_.size() && events_[next_].frame <= nextFrame; ++next_) {
     const ScriptEvent& e = events_[next_];
-    const float px = e.x * screen.x;
-    const float py = e.y * screen.y;
+    const auto px = static_cast<float>(e.x * static_cast<double>(screen.x));
+    const auto py = static_cast<float>(e.y * static_cast<double>(screen.y));
     switch (e.type) {
       case ScriptEvent::Type::Down:
         touch->PointerDown(e.finger, px, py);

@@ -19,8 +19,9 @@ struct ScriptEvent {
   long long frame = 0;
   Type type = Type::Down;
   int finger = 0;
-  float x = 0.0f;
-  float y = 0.0f;
+  // Doubles, so a recorded fraction turns back into exactly the recorded pixel.
+  double x = 0.0;
+  double y = 0.0;
   ml::Key key = ml::Key::Space;
 };
 

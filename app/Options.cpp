@@ -108,6 +108,13 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { return ParseFraction(v, o.botSkill); }},
       {"--bot-settings", nullptr, "let the bot press the settings panel too",
        [](Options& o, std::string_view) { return o.botSettings = true; }},
+      {"--monkey", "N",
+       "random play: N input events from the seed, checking the game after every frame",
+       [](Options& o, std::string_view v) {
+         return ParseNumber<long long>(v, o.monkey, 1, std::numeric_limits<long long>::max());
+       }},
+      {"--record", "FILE", "write the run's input to FILE (replay it with --script)",
+       [](Options& o, std::string_view v) { return !(o.record = v).empty(); }},
       {"--help", nullptr, "show this text",
        [](Options& o, std::string_view) { return o.help = true; }},
   };
@@ -178,8 +185,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     result.error = "morphlane: --screenshot needs a window; drop --headless";
   } else if (!o.picks.empty() && !o.autoplay) {
     result.error = "morphlane: --picks goes with --autoplay";
-  } else if (o.autoplay && !o.script.empty()) {
-    result.error = "morphlane: choose one of --autoplay and --script";
+  } else if ((o.autoplay ? 1 : 0) + (o.script.empty() ? 0 : 1) + (o.monkey > 0 ? 1 : 0) > 1) {
+    result.error = o.monkey > 0 ? "morphlane: choose one of --autoplay, --script and --monkey"
+                                : "morphlane: choose one of --autoplay and --script";
+  } else if (!o.record.empty() && o.record == o.script) {
+    result.error = "morphlane: --record would overwrite the --script it replays";
   } else if (!o.audioOut.empty() && !o.headless) {
     result.error = "morphlane: --audio-out records headless runs; add --headless";
   }

@@ -28,6 +28,9 @@ struct Options {
   std::string audioOut;      // headless: a WAV file of what the mixer plays
   float botSkill = 1.0f;     // the bot's aim, timing and speed, 0 (clumsy) to 1 (sharp)
   bool botSettings = false;  // the bot may also press the settings panel's controls
+  // Reliability runs: random play, and the run's input written as a script.
+  long long monkey = -1;  // events of random play; -1: none
+  std::string record;     // input script to write
 };
 
 struct ParseResult {

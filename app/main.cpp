@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "app/Bootstrap.h"
 #include "engine/core/ContentError.h"
@@ -65,17 +66,23 @@ int main(int argc, char** argv) {
   hooks.finish = [&](long long frames) { bootstrap.Finish(frames); };
   ml::RunOptions run;
   run.frames = options.frames;
+  // Random play runs until its events are spent, however long that takes.
+  if (options.monkey > 0 && options.frames < 0) run.frames = std::numeric_limits<int>::max();
   run.screenshotPath = options.screenshot;
   run.screenshotFrame = options.atFrame;
   try {
 #if defined(ML_HAS_WEB)
     return ml::RunWeb(run, hooks);  // the browser owns the loop; nothing after this runs
 #elif defined(ML_HAS_DESKTOP)
-    if (windowed) return ml::RunDesktop(run, hooks);
+    if (windowed) {
+      const int code = ml::RunDesktop(run, hooks);
+      return bootstrap.failed() ? 1 : code;
+    }
 #else
     if (windowed) std::fprintf(stderr, "morphlane: this build has no window; running headless\n");
 #endif
-    return ml::RunHeadless(run, hooks);
+    const int code = ml::RunHeadless(run, hooks);
+    return bootstrap.failed() ? 1 : code;
   } catch (const ml::ContentError& e) {
     std::fprintf(stderr, "morphlane: %s\n", e.what());
     return 1;

@@ -17,6 +17,12 @@ if(ML_SANITIZE)
   target_link_options(ml_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ML_TSAN)
+  # ThreadSanitizer for the code that runs on a second thread (the audio device's mixer).
+  target_compile_options(ml_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(ml_options INTERFACE -fsanitize=thread)
+endif()
+
 # ml_library(NAME DEPS...): a static library from every .cpp in the calling folder.
 function(ml_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -69,7 +69,10 @@ Json FieldTraits<ClipEventArgument>::Dump(const ClipEventArgument& f) {
 }
 
 void AnimationClip::OnLoaded() {
-  if (length < 0.0f) throw ContentError(path(), "/length", "a clip's length is not negative");
+  // Written so that the "NaN" marker fails every check as well.
+  if (!(length >= 0.0f)) {
+    throw ContentError(path(), "/length", "a clip's length is not negative");
+  }
   float latest = 0.0f;
   for (size_t i = 0; i < curves.size(); ++i) {
     const ClipCurve& curve = curves[i];
@@ -78,8 +81,8 @@ void AnimationClip::OnLoaded() {
     for (size_t k = 0; k < curve.keys.size(); ++k) {
       const float t = curve.keys[k].time;
       const std::string where = At("curves", i) + At("keys", k, "time");
-      if (t < 0.0f) throw ContentError(path(), where, "key times count seconds from 0");
-      if (k > 0 && t <= curve.keys[k - 1].time) {
+      if (!(t >= 0.0f)) throw ContentError(path(), where, "key times count seconds from 0");
+      if (k > 0 && !(t > curve.keys[k - 1].time)) {
         throw ContentError(path(), where, "key times must increase");
       }
       if (length > 0.0f && t > length)

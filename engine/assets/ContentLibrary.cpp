@@ -11,6 +11,7 @@ namespace ml {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+constexpr int kMaxJsonDepth = 64;
 
 const std::initializer_list<std::string_view> kObjectKeys = {
     "name",  "tag",        "active",   "position", "rotation",
@@ -18,6 +19,13 @@ const std::initializer_list<std::string_view> kObjectKeys = {
 
 bool IsObjectKey(const std::string& key) {
   return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
+}
+
+// A string member of an object, or "" for anything else (never throws on odd input).
+std::string StringField(const Json& j, const char* key) {
+  if (!j.is_object()) return {};
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // Overrides beside a nested template: plain keys replace; a component merges into
@@ -32,7 +40,8 @@ Json Merge(Json base, const Json& over) {
       for (const Json& component : it.value()) {
         bool merged = false;
         for (size_t i = 0; i < list.size() && !merged && component.is_object(); ++i) {
-          if (matched[i] || list[i].value("type", "") != component.value("type", "")) continue;
+          if (matched[i] || StringField(list[i], "type") != StringField(component, "type"))
+            continue;
           for (auto f = component.begin(); f != component.end(); ++f) list[i][f.key()] = f.value();
           matched[i] = merged = true;
         }
@@ -44,7 +53,7 @@ Json Merge(Json base, const Json& over) {
         bool merged = false;
         for (Json& existing : list) {
           if (child.is_object() && !child.contains("template") && child.contains("name") &&
-              existing.value("name", "") == child["name"]) {
+              child["name"].is_string() && StringField(existing, "name") == child["name"]) {
             existing = Merge(existing, child);
             merged = true;
             break;
@@ -89,7 +98,9 @@ std::filesystem::path ContentLibrary::Resolve(const std::string& path) const {
 
 std::string ContentLibrary::ReadText(const std::string& path) const {
   std::ifstream in(Resolve(path), std::ios::binary);
-  if (!in) throw ContentError(path, "", "cannot read the file (in " + root_.string() + ")");
+  if (!in || std::filesystem::is_directory(Resolve(path))) {
+    throw ContentError::Unreadable(path, "cannot read the file (in " + root_.string() + ")");
+  }
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -100,9 +111,17 @@ const Json& ContentLibrary::ReadJson(const std::string& path) {
   if (it != json_.end()) return it->second;
   const std::string text = ReadText(path);
   Json parsed;
+  // Content is shallow; deeper nesting is refused before anything recurses into it.
+  const Json::parser_callback_t depthLimit = [&path](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxJsonDepth) {
+      throw ContentError(path, "",
+                         "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    return true;
+  };
   try {
-    parsed = Json::parse(text, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
+    parsed = Json::parse(text, depthLimit, true, true);
+  } catch (const Json::exception& e) {
     throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
   }
   return json_.emplace(path, std::move(parsed)).first->second;
@@ -120,8 +139,18 @@ Json ContentLibrary::Expand(const Json& node, const std::string& file, const std
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
       throw ContentError(file, jsonPath + "/template", path + " includes itself");
     }
+    const Json* read = nullptr;
+    try {
+      read = &ReadJson(path);
+    } catch (const ContentError& e) {
+      if (e.unreadable() && e.file() == path) {
+        throw ContentError(file, jsonPath + "/template", path + ": " + e.reason());
+      }
+      throw;
+    }
+    nested_.push_back(path);
     loading_.push_back(path);
-    Json base = Expand(ReadJson(path), path, "", depth + 1);
+    Json base = Expand(*read, path, "", depth + 1);
     loading_.pop_back();
     merged = Merge(std::move(base), node);
   }
@@ -176,7 +205,7 @@ SceneObject& ContentLibrary::BuildObject(const Json& node, Scene& scene, SceneOb
   if (node.contains("scale")) {
     LoadContext::PathScope scope(ctx, "scale");
     if (node["scale"].is_number()) {
-      object.transform().SetLocalScale(glm::vec3(node["scale"].get<float>()));
+      object.transform().SetLocalScale(glm::vec3(CheckedFloat(node["scale"], ctx)));
     } else {
       FieldTraits<glm::vec3>::Load(node["scale"], v, ctx);
       object.transform().SetLocalScale(v);
@@ -221,13 +250,29 @@ SceneObject& ContentLibrary::BuildObject(const Json& node, Scene& scene, SceneOb
   return object;
 }
 
+void ContentLibrary::BlameNestedTemplates(const std::vector<std::string>& nested) {
+  // Each nested template also loads on its own: if one fails so, its own file and
+  // path hold the fault. Otherwise the fault is in the file that nests them.
+  for (const std::string& path : nested) {
+    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) continue;
+    LoadAsset(path);
+  }
+}
+
 std::unique_ptr<Asset> ContentLibrary::LoadTemplate(const std::string& path, const Json& json) {
   auto prefab = std::make_unique<Template>();
   prefab->store_ = std::make_unique<Scene>(path, false);
+  nested_.clear();
   const Json expanded = Expand(json, path, "", 0);
+  const std::vector<std::string> nested = std::move(nested_);
   LoadContext ctx(path, this);
-  prefab->root_ = &BuildObject(expanded, *prefab->store_, nullptr, ctx);
-  ctx.ResolveRefs();
+  try {
+    prefab->root_ = &BuildObject(expanded, *prefab->store_, nullptr, ctx);
+    ctx.ResolveRefs();
+  } catch (const ContentError&) {
+    BlameNestedTemplates(nested);
+    throw;
+  }
   prefab->store_->Activate(*prefab->root_);
   return prefab;
 }
@@ -282,10 +327,17 @@ void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
   const Json& objects = json["objects"];
   for (size_t i = 0; i < objects.size(); ++i) {
     const std::string jsonPath = "/objects/" + std::to_string(i);
+    nested_.clear();
     const Json expanded = Expand(objects[i], path, jsonPath, 0);
+    const std::vector<std::string> nested = std::move(nested_);
     LoadContext::PathScope o(ctx, "objects");
     LoadContext::PathScope item(ctx, std::to_string(i));
-    roots.push_back(&BuildObject(expanded, scene, nullptr, ctx));
+    try {
+      roots.push_back(&BuildObject(expanded, scene, nullptr, ctx));
+    } catch (const ContentError&) {
+      BlameNestedTemplates(nested);
+      throw;
+    }
   }
   ctx.ResolveRefs();
   for (SceneObject* root : roots) scene.Activate(*root);

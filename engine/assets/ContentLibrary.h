@@ -43,11 +43,14 @@ class ContentLibrary final : public AssetLoader {
   Json Expand(const Json& node, const std::string& file, const std::string& jsonPath, int depth);
   SceneObject& BuildObject(const Json& node, Scene& scene, SceneObject* parent, LoadContext& ctx);
   std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
+  // Throws the error of the first nested template that fails to load on its own.
+  void BlameNestedTemplates(const std::vector<std::string>& nested);
 
   std::filesystem::path root_;
   std::map<std::string, Json> json_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
+  std::vector<std::string> nested_;  // templates the last expansion took in
 };
 
 // The content folder: `explicit` if given, else $MORPHLANE_CONTENT, else a

@@ -18,10 +18,19 @@ class ContentError : public std::runtime_error {
   const std::string& jsonPath() const { return jsonPath_; }
   const std::string& reason() const { return reason_; }
 
+  // The file itself is missing or unreadable: the message belongs to whoever names it.
+  static ContentError Unreadable(std::string file, std::string reason) {
+    ContentError e(std::move(file), "", std::move(reason));
+    e.unreadable_ = true;
+    return e;
+  }
+  bool unreadable() const { return unreadable_; }
+
  private:
   std::string file_;
   std::string jsonPath_;
   std::string reason_;
+  bool unreadable_ = false;
 };
 
 }  // namespace ml

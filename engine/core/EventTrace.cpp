@@ -6,6 +6,7 @@ namespace ml {
 
 bool EventTrace::Open(const std::string& path) {
   Close();
+  writeFailed_ = false;
   if (path == "-") {
     out_ = stdout;
     ownsFile_ = false;
@@ -17,8 +18,8 @@ bool EventTrace::Open(const std::string& path) {
 }
 
 void EventTrace::Close() {
-  if (out_ && ownsFile_) std::fclose(out_);
-  if (out_ && !ownsFile_) std::fflush(out_);
+  if (out_ && ownsFile_ && std::fclose(out_) != 0) writeFailed_ = true;
+  if (out_ && !ownsFile_ && std::fflush(out_) != 0) writeFailed_ = true;
   out_ = nullptr;
   ownsFile_ = false;
 }
@@ -32,9 +33,9 @@ void EventTrace::Emit(std::string_view event, const TraceFields& fields) {
   for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
   const std::string text = line.dump();
   if (out_) {
-    std::fputs(text.c_str(), out_);
-    std::fputc('\n', out_);
-    std::fflush(out_);
+    const bool written = std::fputs(text.c_str(), out_) >= 0 && std::fputc('\n', out_) != EOF &&
+                         std::fflush(out_) == 0;
+    if (!written) writeFailed_ = true;
   }
   if (mirror_) mirror_(text);
 }

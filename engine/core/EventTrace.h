@@ -19,6 +19,9 @@ class EventTrace {
   bool Open(const std::string& path);
   void Close();
   bool enabled() const { return out_ != nullptr; }
+  // True once a line could not be written (a full disk, a closed pipe): the trace is
+  // incomplete and the run must say so.
+  bool writeFailed() const { return writeFailed_; }
   // True when a line would go anywhere (a file or a mirror): callers can skip
   // building the fields of an event nobody reads.
   bool active() const { return out_ != nullptr || mirror_ != nullptr; }
@@ -33,6 +36,7 @@ class EventTrace {
  private:
   std::FILE* out_ = nullptr;
   bool ownsFile_ = false;
+  bool writeFailed_ = false;
   void (*mirror_)(const std::string& line) = nullptr;
   long long frame_ = 0;
   double sceneTime_ = 0.0;

@@ -78,6 +78,9 @@ struct FieldTraits<int> : PlainFieldTraits<int> {
   static Json Dump(int f) { return f; }
 };
 
+// A JSON number as a float, refused (naming the field) when it is not a usable size.
+float CheckedFloat(const Json& v, const LoadContext& ctx);
+
 template <>
 struct FieldTraits<float> : PlainFieldTraits<float> {
   static std::string Kind() { return "float"; }
@@ -105,7 +108,10 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>>
     bool ok = v.is_array() && v.size() == static_cast<size_t>(N);
     for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
     detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
-    for (int i = 0; i < N; ++i) f[i] = v[static_cast<size_t>(i)].template get<float>();
+    for (int i = 0; i < N; ++i) {
+      LoadContext::PathScope item(ctx, std::to_string(i));
+      f[i] = CheckedFloat(v[static_cast<size_t>(i)], ctx);
+    }
   }
   static Json Dump(const V& f) {
     Json a = Json::array();
@@ -183,7 +189,16 @@ struct FieldTraits<AssetRef<T>> : PlainFieldTraits<AssetRef<T>> {
     if (v.is_null()) return;
     detail::ExpectType<T>(v, v.is_string(), ctx, "an asset path");
     if (!ctx.assets()) ctx.Fail("no asset loader to read " + v.get<std::string>());
-    Asset& asset = ctx.assets()->LoadAsset(v.get<std::string>());
+    Asset* loaded = nullptr;
+    try {
+      loaded = &ctx.assets()->LoadAsset(v.get<std::string>());
+    } catch (const ContentError& e) {
+      // A missing file is reported where it is named.
+      if (e.unreadable() && e.file() == v.get<std::string>())
+        ctx.Fail(e.file() + ": " + e.reason());
+      throw;
+    }
+    Asset& asset = *loaded;
     T* typed = dynamic_cast<T*>(&asset);
     if (!typed) ctx.Fail(v.get<std::string>() + " is not an asset of the expected type");
     f = typed;

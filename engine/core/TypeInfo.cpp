@@ -119,13 +119,24 @@ void FieldTraits<int>::Load(const Json& v, int& f, LoadContext& ctx) {
   f = static_cast<int>(d);
 }
 
+float CheckedFloat(const Json& v, const LoadContext& ctx) {
+  // No position, speed, duration or key time of the game comes near a million: a
+  // larger number is a slip that would overflow later arithmetic.
+  constexpr double kLargest = 1e6;
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= kLargest)) {
+    ctx.Fail("expected a number from -1000000 to 1000000, found " + v.dump());
+  }
+  return static_cast<float>(d);
+}
+
 void FieldTraits<float>::Load(const Json& v, float& f, LoadContext& ctx) {
   if (v.is_string() && v.get<std::string>() == "NaN") {
     f = std::numeric_limits<float>::quiet_NaN();
     return;
   }
   if (!v.is_number()) ctx.Fail("expected a number or \"NaN\", found " + v.dump());
-  f = v.get<float>();
+  f = CheckedFloat(v, ctx);
 }
 
 Json FieldTraits<float>::Dump(float f) {

@@ -236,7 +236,10 @@ void TouchService::OnInput() {
   for (int k = 0; k < kKeyCount; ++k) wentDown_[k] = wentUp_[k] = false;
   // Events fed by handlers during this frame wait for the next one.
   processing_.swap(queue_);
-  for (const RawEvent& e : processing_) Apply(e);
+  for (const RawEvent& e : processing_) {
+    if (feedObserver_) feedObserver_(e);
+    Apply(e);
+  }
   processing_.clear();
   for (size_t i = 0; i < fingers_.size(); ++i) {
     Refresh(i, fingers_[i].screenPosition);

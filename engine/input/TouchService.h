@@ -73,16 +73,22 @@ class TouchService final : public System {
   }
   bool IsOverControl(glm::vec2 screenPoint) const;
 
-  void OnInput() override;
-
- private:
-  struct Subscription;
+  // One fed event as the input stage applies it (position in pixels).
   struct RawEvent {
     enum class Kind { Down, Move, Up, KeyDown, KeyUp } kind;
     int id;
     glm::vec2 position;
     Key key;
   };
+  // Sees every fed event in the frame that applies it, whoever fed it (recording).
+  void SetFeedObserver(std::function<void(const RawEvent&)> observer) {
+    feedObserver_ = std::move(observer);
+  }
+
+  void OnInput() override;
+
+ private:
+  struct Subscription;
 
   Subscription& NewSubscription(FingerEvent event);
   void Raise(FingerEvent event, const Finger& finger);
@@ -102,6 +108,7 @@ class TouchService final : public System {
   std::vector<Finger> fingers_;  // in the order they went down
   std::vector<FingerState> states_;
   std::function<bool(glm::vec2)> controlQuery_;
+  std::function<void(const RawEvent&)> feedObserver_;
   bool down_[kKeyCount] = {};
   bool wentDown_[kKeyCount] = {};
   bool wentUp_[kKeyCount] = {};

@@ -34,10 +34,18 @@ bool FitsInt32(const Json& value, int32_t& out) {
 }
 
 // The parser's message without its "[json.exception.parse_error.101] " prefix.
-std::string ParseMessage(const Json::parse_error& e) {
+std::string ParseMessage(const Json::exception& e) {
   std::string message = e.what();
   const auto close = message.find("] ");
   return close == std::string::npos ? message : message.substr(close + 2);
+}
+
+// A preferences file is flat: a deeply nested one is refused before anything recurses.
+Json::parser_callback_t DepthLimit() {
+  return [](int depth, Json::parse_event_t, Json&) {
+    if (depth > 32) throw Json::other_error::create(501, "nested too deep", nullptr);
+    return true;
+  };
 }
 
 }  // namespace
@@ -46,8 +54,8 @@ ParsedPreferences ParsePreferences(std::string_view text) {
   ParsedPreferences result;
   Json root;
   try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+    root = Json::parse(text, DepthLimit());
+  } catch (const Json::exception& e) {  // also a number too large for a double
     result.error = ParseMessage(e);
     return result;
   }

@@ -286,7 +286,7 @@ int Boss::AddValue(int value) {
     ml::SceneObject& copy = shown.scene().Instantiate(shown, shown.parent());
     damageText = copy.GetComponent<DamageText>();
   }
-  const int sum = indicatorValue + value;
+  const int sum = NumericIndicator::SaturatingSum(indicatorValue, value);
   indicatorValue = std::max(sum, 0);
   ShowValue();
   return sum;

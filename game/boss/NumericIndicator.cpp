@@ -1,6 +1,7 @@
 #include "game/boss/NumericIndicator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/SceneManager.h"
 #include "game/boss/MainCamera.h"
@@ -45,10 +46,16 @@ std::string NumericIndicator::Placement(int value) {
   return ml::SceneManager::Get().random().Value() > 0.5f ? "Right" : "Left";
 }
 
+int NumericIndicator::SaturatingSum(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int NumericIndicator::AddValue(int value) {
   const std::string placement = Placement(value);
   if (damageText) damageText->Show(value, placement);
-  const int sum = indicatorValue + value;
+  const int sum = SaturatingSum(indicatorValue, value);
   indicatorValue = std::max(sum, 0);
   ShowValue();
   return sum;

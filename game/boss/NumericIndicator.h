@@ -27,6 +27,9 @@ class NumericIndicator : public GameClass {
   int AddValue(int value);
   // "Center" for gains; "Left" or "Right" at random for losses and zero changes.
   static std::string Placement(int value);
+  // a + b held to the range of int: a huge gain or loss stops at the largest or
+  // smallest number instead of wrapping around to the other sign.
+  static int SaturatingSum(int a, int b);
 
   static void Reflect(ml::TypeBuilder<NumericIndicator>& t);
 

@@ -1,5 +1,8 @@
 #include "game/core/Saving.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/Services.h"
@@ -32,7 +35,16 @@ void Saving::Load() {
   if (!store) return;
   soundEnabled = intToBool(store->GetInt("SoundEnabled", 1));
   hapticEnabled = intToBool(store->GetInt("HapticEnabled", 1));
-  levelN = store->GetInt("LevelN", 0);
+  levelN = ValidLevel(store->GetInt("LevelN", 0));
+}
+
+int Saving::ValidLevel(int saved) {
+  const int valid = std::clamp(saved, 0, kLastLevelN);
+  if (valid != saved) {
+    ml::LogWarning("saved \"LevelN\" " + std::to_string(saved) + " is outside 0.." +
+                   std::to_string(kLastLevelN) + "; playing level " + std::to_string(valid));
+  }
+  return valid;
 }
 
 }  // namespace game

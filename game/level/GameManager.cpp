@@ -1,5 +1,7 @@
 #include "game/level/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/Services.h"
@@ -95,7 +97,8 @@ int GameManager::TotalLevels() const {
 }
 
 bool GameManager::GetLevelTemplate(int lN) {
-  int n = lN < 0 ? levelN : lN;
+  // A negative number never indexes a list (the shared number may be set by anyone).
+  int n = std::max(lN < 0 ? levelN : lN, 0);
   if (levelsList) {
     const std::vector<LocationsWithLevels>& groups = levelsList->locations;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -149,7 +152,8 @@ void GameManager::LevelFailed() {
 }
 
 void GameManager::NextLevel() {
-  levelN = levelN + 1;
+  // The last level number repeats rather than wrapping to a negative one.
+  if (levelN < Saving::kLastLevelN) levelN = levelN + 1;
   ResetLevel();
 }
 

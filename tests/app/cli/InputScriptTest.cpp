@@ -15,7 +15,7 @@ TEST(InputScript, ReadsFingersAndKeysSkippingCommentsAndBlankLines) {
       "tap.jsonl");
   ASSERT_EQ(script.events().size(), 3u);
   EXPECT_EQ(script.events()[0].frame, 3);
-  EXPECT_FLOAT_EQ(script.events()[0].y, 0.75f);
+  EXPECT_DOUBLE_EQ(script.events()[0].y, 0.75);
   EXPECT_EQ(script.events()[1].type, app::ScriptEvent::Type::Up);
   EXPECT_EQ(script.events()[2].key, ml::Key::Space);
 }
@@ -36,6 +36,14 @@ TEST(InputScript, BadLinesNameTheFileTheLineAndTheField) {
        "\"key_up\", \"key\": \"Space\"}",
        "line 2/frame: frames must not go backwards"},
       {"{frame: 1}", "line 1: not valid JSON"},
+      // Wrong types are messages too, never a library exception.
+      {"{\"frame\": 1, \"type\": 5}", "line 1/type: expected down, move, up"},
+      {"{\"frame\": 1, \"type\": \"key_down\", \"key\": 3}", "line 1/key: unknown key"},
+      {"{\"frame\": 1, \"type\": \"down\", \"x\": 0, \"y\": 0, \"finger\": \"a\"}",
+       "line 1/finger: expected a finger"},
+      {"{\"frame\": 1, \"type\": \"down\", \"x\": 0, \"y\": 0, \"finger\": 1.5}",
+       "line 1/finger: expected a finger"},
+      {"{\"frame\": 1e999}", "line 1: not valid JSON"},
   };
   for (const Case& c : cases) {
     try {
@@ -44,6 +52,17 @@ TEST(InputScript, BadLinesNameTheFileTheLineAndTheField) {
     } catch (const ml::ContentError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(InputScript, AFolderIsRefusedByName) {
+  try {
+    app::InputScript::Load(ML_SOURCE_DIR "/tests");
+    ADD_FAILURE() << "a folder loaded as a script";
+  } catch (const ml::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("/tests: /: cannot read the input script: not a file"),
+              std::string::npos)
+        << e.what();
   }
 }
 

@@ -71,6 +71,9 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
       {{"--bot-skill", "half"}, "bad value for --bot-skill"},
       {{"--bot-skill", ""}, "bad value for --bot-skill"},
       {{"--audio-out", "level.wav"}, "--audio-out records headless runs; add --headless"},
+      {{"--monkey", "0"}, "bad value for --monkey"},
+      {{"--monkey", "100", "--autoplay"}, "choose one of --autoplay, --script and --monkey"},
+      {{"--script", "in.jsonl", "--record", "in.jsonl"}, "--record would overwrite the --script"},
   };
   for (const Case& c : cases) {
     const auto r = Parse(c.args);
@@ -88,9 +91,10 @@ TEST(Options, PicksAreTheBotsNamesInOrder) {
 
 TEST(Options, HelpListsEveryFlag) {
   const std::string usage = app::UsageText();
-  for (const char* flag : {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed",
-                           "--prefs", "--level", "--frames", "--editor", "--android",
-                           "--screenshot", "--at-frame", "--picks", "--help"}) {
+  for (const char* flag :
+       {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed", "--prefs",
+        "--level", "--frames", "--editor", "--android", "--screenshot", "--at-frame", "--picks",
+        "--monkey", "--record", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }

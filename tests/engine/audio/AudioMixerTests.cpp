@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -174,10 +175,15 @@ TEST(AudioMixer, AMixingThreadTakesEveryCommandPostedFromTheMainThread) {
   // A final state: one known voice alone. Wait until the device has mixed it twice.
   mixer.PostStopAll();
   mixer.PostPlay(99, Constant(1u << 20, 0.3f), kRate, 1, 1, false);
+  // Bounded: a mixer that stops taking buffers fails here instead of hanging the run.
   const int seen = buffers.load();
-  while (buffers.load() < seen + 3) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (buffers.load() < seen + 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
   done.store(true);
   device.join();
+  ASSERT_GE(buffers.load(), seen + 3) << "the device thread stopped mixing";
   EXPECT_EQ(mixer.activeVoiceCount(), 1);
   EXPECT_FLOAT_EQ(MixMono(mixer, 4)[3], 0.3f);
 }

@@ -131,6 +131,9 @@ class BadContent : public Content, public ::testing::WithParamInterface<BadCase>
 TEST_P(BadContent, NamesTheFileThePathAndTheReason) {
   Write("templates/self.json",
         R"({"name": "Self", "children": [{"template": "templates/self.json"}]})");
+  Write("templates/inner.json", R"({"name": "Inner", "components": [{"type": "Probe"}],
+    "children": [{"name": "Deep", "components": [{"type": "Probe", "count": "x"}]}]})");
+  Write("templates/good.json", R"({"name": "Good", "components": [{"type": "Probe"}]})");
   Write("scenes/Bad.json", GetParam().sceneText);
   const std::string error = LoadError("Bad");
   EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
@@ -149,8 +152,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"badRef",
                 R"({"objects": [{"components": [{"type": "Probe", "partner": "Ghost"}]}]})",
                 "/objects/0/components/0/partner: no object at path \"Ghost\""},
+        // A missing file is reported where it is named.
         BadCase{"missingTemplate", R"({"objects": [{"template": "templates/none.json"}]})",
-                "templates/none.json: /: cannot read the file"},
+                "scenes/Bad.json: /objects/0/template: templates/none.json: cannot read the file"},
+        // A fault inside a nested template is reported in the template's own file.
+        BadCase{"nestedBadField", R"({"objects": [{"template": "templates/inner.json"}]})",
+                "templates/inner.json: /children/0/components/0/count: expected a 32-bit"},
+        BadCase{"overrideBadField",
+                R"({"objects": [{"template": "templates/good.json",
+                    "components": [{"type": "Probe", "speed": "fast"}]}]})",
+                "scenes/Bad.json: /objects/0/components/0/speed: expected a number"},
+        BadCase{
+            "typeNotAString",
+            R"({"objects": [{"template": "templates/good.json", "components": [{"type": 5}]}]})",
+            "/objects/0/components/1: a component needs a \"type\""},
+        BadCase{"hugeNumber",
+                R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
+                "/objects/0/components/0/speed: expected a number from -1000000 to 1000000"},
+        BadCase{"hugePosition", R"({"objects": [{"position": [0, 1e300, 0]}]})",
+                "/objects/0/position/1: expected a number from -1000000"},
+        BadCase{
+            "deepNesting",
+            R"({"objects": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+            "scenes/Bad.json: /: nested deeper than 64 levels"},
         BadCase{"selfTemplate", R"({"objects": [{"template": "templates/self.json"}]})",
                 "includes itself"},
         BadCase{"escape", R"({"objects": [{"template": "../outside.json"}]})",

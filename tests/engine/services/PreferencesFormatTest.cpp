@@ -66,15 +66,19 @@ TEST_P(PreferencesBadText, IsUnusableAsAWhole) {
   EXPECT_TRUE(parsed.values.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PreferencesBadText,
-                         ::testing::Values(BadText{"Empty", ""}, BadText{"Blank", "   "},
-                                           BadText{"Unclosed", "{"},
-                                           BadText{"TrailingComma", R"({"LevelN": 3,})"},
-                                           BadText{"List", "[1, 2]"}, BadText{"Number", "7"},
-                                           BadText{"String", R"("LevelN")"},
-                                           BadText{"Null", "null"}, BadText{"TwoObjects", "{} {}"},
-                                           BadText{"KeyNotUtf8", "{\"Level\xff\": 1}"}),
-                         testcase::ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PreferencesBadText,
+    ::testing::Values(
+        BadText{"Empty", ""}, BadText{"Blank", "   "}, BadText{"Unclosed", "{"},
+        BadText{"TrailingComma", R"({"LevelN": 3,})"}, BadText{"List", "[1, 2]"},
+        BadText{"Number", "7"}, BadText{"String", R"("LevelN")"}, BadText{"Null", "null"},
+        BadText{"TwoObjects", "{} {}"}, BadText{"KeyNotUtf8", "{\"Level\xff\": 1}"},
+        // too large even for a double: refused, not thrown
+        BadText{"HugeNumber", R"({"LevelN": 5e888888888})"},
+        BadText{
+            "DeepNesting",
+            R"({"LevelN": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})"}),
+    testcase::ByName());
 
 TEST(PreferencesFormat, ParseErrorSaysWhere) {
   const auto parsed = ParsePreferences("{\n  \"LevelN\": 3,\n  oops\n}");

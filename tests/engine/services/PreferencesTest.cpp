@@ -197,6 +197,31 @@ TEST_F(PreferencesFailedSave, WhenTheFolderIsReadOnly) {
                                std::filesystem::perm_options::add);
 }
 
+// Ways a save fails that hold for every user, the superuser included (it writes into
+// read-only folders, so the case above cannot fail for it).
+TEST_F(PreferencesTest, ASaveBlockedByWhatSitsOnThePathWarnsOnceAndKeepsTheValues) {
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    std::filesystem::path blocker;  // what is in the way, left as it was
+  };
+  const std::vector<Case> cases = {
+      {"below a file", folder / "blocker" / "prefs.json", folder / "blocker"},
+      {"a folder in place of the file", folder / "taken.json", folder / "taken.json" / "kept"}};
+  for (const Case& c : cases) {
+    auto prefs = Open(c.file);
+    std::filesystem::create_directories(c.blocker.parent_path());
+    WriteFile(c.blocker, "in the way");
+    prefs.SetInt("LevelN", 4);
+    logLines.clear();
+    EXPECT_FALSE(prefs.Save()) << c.name;
+    ASSERT_EQ(logLines.size(), 1u) << c.name;
+    EXPECT_NE(logLines[0].find(c.file.string()), std::string::npos) << logLines[0];
+    EXPECT_EQ(ReadFile(c.blocker), "in the way") << c.name;
+    EXPECT_EQ(prefs.GetInt("LevelN"), 4) << c.name;
+  }
+}
+
 // The store and its text are separate from where the text lives (the browser's
 // localStorage works through this interface).
 class MemoryBackend final : public ml::PreferencesBackend {

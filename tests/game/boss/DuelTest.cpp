@@ -1,3 +1,4 @@
+#include <limits>
 // The boss duel on the shipped runner and boss: the start, the player's taps, the
 // boss's rhythm, the damage on both sides and the two ways it ends.
 #include <cmath>
@@ -320,6 +321,10 @@ TEST_F(DuelTest, TheSeventhLandedBlowLeavesTheUnraisedSum) {
   EXPECT_EQ(boss->valueText->text, "0");
   boss->IndicatorValue(-30);
   EXPECT_EQ(boss->IndicatorValue(), 0);
+  // A boss authored with a huge number stays huge, not negative.
+  boss->IndicatorValue(std::numeric_limits<int>::max());
+  EXPECT_EQ(boss->AddValue(1), std::numeric_limits<int>::max());
+  EXPECT_EQ(boss->valueText->text, std::to_string(std::numeric_limits<int>::max()));
 }
 
 TEST_F(DuelTest, ALandedBlowOfTheRunnerShowsItsDamageAsideInAFreshText) {

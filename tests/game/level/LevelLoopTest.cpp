@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <limits>
 #include <set>
 
 #include "../GameFixture.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/ui/UiText.h"
+#include "game/core/Saving.h"
 #include "game/level/GameManager.h"
 
 namespace game {
@@ -150,6 +153,56 @@ TEST_F(LevelLoop, ChangeLocationWrapsAfterTheLast) {
   GameManagerProbe::ChangeLocation(m);
   GameManagerProbe::ChangeLocation(m);
   EXPECT_EQ(GameClass::locationN, 0);
+}
+
+// A save from an older or edited file must never stop the game from starting.
+TEST_F(LevelLoop, ASavedLevelOutsideTheValidRangeIsReadAsTheNearestWithOneWarning) {
+  constexpr int kLast = game::Saving::kLastLevelN;
+  struct Case {
+    int saved;
+    int played;
+    bool warned;
+  };
+  const std::vector<Case> cases = {{-5, 0, true},
+                                   {std::numeric_limits<int>::min(), 0, true},
+                                   {std::numeric_limits<int>::max(), kLast, true},
+                                   {kLast, kLast, false},
+                                   {0, 0, false}};
+  for (const Case& c : cases) {
+    RestartServices();
+    content->Install();
+    GameClass::ResetProcessStateForTests();
+    services->preferences().SetInt("LevelN", c.saved);
+    logLines.clear();
+    GameManager& m = Load("Levels");
+    EXPECT_EQ(GameClass::levelN, c.played) << c.saved;
+    EXPECT_TRUE(m.levelTemplate) << c.saved;
+    const auto warnings = std::count_if(logLines.begin(), logLines.end(), [](const auto& line) {
+      return line.find("\"LevelN\"") != std::string::npos;
+    });
+    EXPECT_EQ(warnings, c.warned ? 1 : 0) << c.saved;
+    EXPECT_EQ(Caption(), "LEVEL " + std::to_string(static_cast<long long>(c.played) + 1));
+  }
+}
+
+TEST_F(LevelLoop, WinningTheLastLevelNumberNeverWrapsToANegativeSave) {
+  GameManager& m = Load("Levels");
+  GameClass::levelN = game::Saving::kLastLevelN - 1;
+  m.NextLevel();
+  m.NextLevel();
+  EXPECT_EQ(GameClass::levelN, game::Saving::kLastLevelN);
+  game::Saving::Save();
+  EXPECT_EQ(services->preferences().GetInt("LevelN"), game::Saving::kLastLevelN);
+  ml::SceneManager::Get().ReloadActiveScene();
+  Step();
+  EXPECT_EQ(Caption(), "LEVEL 2147483647");
+}
+
+TEST_F(LevelLoop, ANegativeSharedLevelNumberPlaysTheFirstLevel) {
+  GameManager& m = Load("Levels");
+  GameClass::levelN = -3;
+  EXPECT_TRUE(GameManagerProbe::Select(m, -1));
+  EXPECT_EQ(TemplateName(m), "level0");
 }
 
 TEST_F(LevelLoop, NextLevelTwiceBeforeTheReloadAdvancesByTwo) {

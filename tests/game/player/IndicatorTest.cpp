@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "../GameFixture.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -92,6 +94,20 @@ TEST_F(Indicator, TheNumberNeverShowsBelowZeroButTheSumIsReturned) {
   EXPECT_EQ(label->text, "50");
   indicator->IndicatorValue(-7);
   EXPECT_EQ(indicator->IndicatorValue(), 0);
+}
+
+TEST_F(Indicator, HugeChangesStopAtTheEndsOfTheRangeInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  Show();
+  EXPECT_EQ(indicator->AddValue(kMax), kMax);
+  EXPECT_EQ(indicator->AddValue(kMax), kMax);
+  EXPECT_EQ(label->text, std::to_string(kMax));
+  indicator->IndicatorValue(0);
+  EXPECT_EQ(indicator->AddValue(kMin), kMin);
+  EXPECT_EQ(indicator->AddValue(kMin), kMin);
+  EXPECT_EQ(label->text, "0");
+  EXPECT_EQ(game::NumericIndicator::SaturatingSum(kMin, kMax), -1);
 }
 
 TEST_F(Indicator, GainsShowInTheCentreAndOtherChangesLeftOrRight) {
