@@ -19,6 +19,8 @@
 #include "game/core/MorphingSettings.h"
 #include "game/core/Saving.h"
 #include "game/level/GameManager.h"
+#include "game/lobby/Lobby.h"
+#include "game/lobby/ModifierButton.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 #include "game/track/Modifier.h"
@@ -124,6 +126,35 @@ std::string StaleSharedSlot() {
   return {};
 }
 
+// The lobby's picks: at most three, each picked button counted once and listed once in
+// the order of the picks, and the count on the screen says how many.
+std::string BadPicks() {
+  const int count = game::ModifierButton::buttonsClicked;
+  if (count < 0 || count > 3) return "the pick count is " + std::to_string(count);
+  int picked = 0;
+  for (ml::SceneObject* object : ActiveObjects()) {
+    if (const auto* button = object->GetComponent<game::ModifierButton>())
+      picked += button->clicked;
+  }
+  if (picked > 3) return std::to_string(picked) + " buttons are picked";
+  const auto& params = GameClass::selectedParams;
+  // A fresh scene's buttons empty the list in its first frame; until then it is the last
+  // level's.
+  if (!params || ml::SceneManager::Get().time().sceneTime <= 0.0) return {};
+  if (static_cast<int>(params->size()) != count) {
+    return std::to_string(params->size()) + " picks listed, " + std::to_string(count) + " counted";
+  }
+  const game::GameManager* manager = GameClass::gameManager.Get();
+  const game::CanvasManager* canvas = manager ? manager->canvas.Get() : nullptr;
+  const game::Lobby* lobby = canvas ? canvas->lobby.Get() : nullptr;
+  const ml::UiText* text = lobby ? lobby->modifiersCountText.Get() : nullptr;
+  // The count shows from the first click on; before it the scene's own text stands.
+  if (text && count > 0 && text->text != std::to_string(count)) {
+    return "the count shows \"" + text->text + "\" for " + std::to_string(count) + " picks";
+  }
+  return {};
+}
+
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
@@ -151,6 +182,7 @@ void Invariants::AddGameChecks() {
   Add({"shown numbers are finite and not negative", BadShownNumber});
   Add({"morph weights stay in their ranges", MorphWeightOutOfRange});
   Add({"shared slots name live objects", StaleSharedSlot});
+  Add({"at most three picks, and the count shows them", BadPicks});
   Add({"one end per duel", [&l] {
          if (l.duelEnds <= l.duelStarts && l.duelEnds <= 1) return std::string();
          return std::to_string(l.duelEnds) + " ends of " + std::to_string(l.duelStarts) +

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/InputScript.h"
 #include "engine/EngineSetup.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/core/ContentError.h"
@@ -16,7 +17,6 @@
 #include "engine/services/PreferencesFormat.h"
 #include "game/GameTypes.h"
 #include "game/core/GameClass.h"
-#include "app/InputScript.h"
 
 namespace {
 
