@@ -58,7 +58,7 @@ struct Engine {
     ml::ServicesConfig config;
     config.prefsFile = root / "prefs.json";
     config.writeAnalyticsFile = false;
-    ml::InstallEngineSystems(config);
+    ml::SceneManager::Get().InstallSystems(ml::EngineSystems(config));
   }
   ~Engine() { fs::remove_all(root); }
   fs::path root;
