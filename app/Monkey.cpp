@@ -128,8 +128,7 @@ void Monkey::StepFingers() {
     if (--t.framesLeft <= 0 || fed_ >= budget_) {
       // A finger that is down always comes up, even past the budget.
       ++fed_;
-      ml::TouchService* touch = ml::SceneManager::Get().FindSystem<ml::TouchService>();
-      touch->PointerUp(t.id, t.at.x, t.at.y);
+      Touch()->PointerUp(t.id, t.at.x, t.at.y);
       fingers_.erase(fingers_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -65,7 +66,15 @@ void ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& t) {
 }
 
 void ParticleEffect::OnCreate() {
-  maxParticles = std::max(0, maxParticles);
+  // The pool is reserved up front: a slip of a few zeros in a file must not ask for
+  // gigabytes (and stop the game) before anything is shown.
+  if (maxParticles < 0 || maxParticles > kLargestPool) {
+    const int held = std::clamp(maxParticles, 0, kLargestPool);
+    LogWarning(sceneObject().name() + ": maxParticles " + std::to_string(maxParticles) +
+               " is outside 0.." + std::to_string(kLargestPool) + "; using " +
+               std::to_string(held));
+    maxParticles = held;
+  }
   particles_.reserve(static_cast<size_t>(maxParticles));
 }
 

@@ -78,6 +78,7 @@ class ParticleEffect final : public Component {
   glm::vec4 colorOverLifeStart{1.0f, 1.0f, 1.0f, 1.0f};  // colour multiplier at birth
   glm::vec4 colorOverLifeEnd{1.0f, 1.0f, 1.0f, 0.0f};    // and at death (fades out)
   int maxParticles = 64;
+  static constexpr int kLargestPool = 100000;
   SimulationSpace simulationSpace = SimulationSpace::World;
   ParticleFacing facing = ParticleFacing::Camera;
   bool additive = false;  // glowing (added) instead of blended quads

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "engine/core/SceneManager.h"
 #include "engine/fx/FxTypes.h"
@@ -60,6 +61,18 @@ TEST_F(ParticleTest, MaxParticlesCapsEveryKindOfEmission) {
   EXPECT_EQ(e.particles().size(), 20u);
   e.Emit(5);
   EXPECT_EQ(e.particles().size(), 20u);
+}
+
+TEST_F(ParticleTest, APoolSizeOutOfRangeIsHeldToTheLargestOrNone) {
+  struct Case {
+    int authored;
+    int held;
+  };
+  for (const Case c : {Case{std::numeric_limits<int>::max(), ml::ParticleEffect::kLargestPool},
+                       Case{-5, 0}, Case{64, 64}}) {
+    auto& e = Make([&](ml::ParticleEffect& p) { p.maxParticles = c.authored; });
+    EXPECT_EQ(e.maxParticles, c.held) << c.authored;
+  }
 }
 
 TEST_F(ParticleTest, ParticlesExpireAtTheEndOfTheirLifetime) {
