@@ -1,4 +1,4 @@
-#include "game/boss/NumericIndicator.h"
+#include "game/core/NumericIndicator.h"
 
 #include <algorithm>
 #include <limits>
