@@ -5,8 +5,8 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "game/boss/MainCamera.h"
 #include "game/core/AudioManager.h"
+#include "game/core/MainCamera.h"
 #include "game/core/NumericIndicator.h"
 #include "game/level/GameManager.h"
 #include "game/player/Feedback.h"

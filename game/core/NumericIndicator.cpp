@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/SceneManager.h"
-#include "game/boss/MainCamera.h"
+#include "game/core/MainCamera.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/IAction.h"
-#include "game/player/TouchInput.h"
 #include "game/player/IPunchable.h"
+#include "game/player/TouchInput.h"
 
 namespace game {
 
