@@ -11,7 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/boss/Boss.h"
-#include "game/boss/NumericIndicator.h"
+#include "game/core/NumericIndicator.h"
 #include "game/core/SettingsView.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"

@@ -2,26 +2,22 @@
 
 #include "game/boss/BossTypes.h"
 #include "game/core/CoreTypes.h"
-#include "game/core/SettingsView.h"
 #include "game/level/LevelTypes.h"
 #include "game/lobby/LobbyTypes.h"
 #include "game/player/PlayerTypes.h"
-#include "game/track/GateTypes.h"
-#include "game/track/ObstacleTypes.h"
-#include "game/track/TrackHelperTypes.h"
+#include "game/track/TrackTypes.h"
 
 namespace game {
 
+// Each folder registers its own types, in the folders' order (a folder's records may be
+// fields of the folders above it).
 void RegisterGameTypes() {
   RegisterCoreTypes();
-  RegisterLevelTypes();
   RegisterPlayerTypes();
+  RegisterTrackTypes();
   RegisterBossTypes();
-  RegisterGateTypes();
-  RegisterSettingsTypes();
-  RegisterTrackHelperTypes();
   RegisterLobbyTypes();
-  RegisterObstacleTypes();
+  RegisterLevelTypes();
 }
 
 }  // namespace game

@@ -18,7 +18,8 @@ class Ref {
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   T* Get() const { return static_cast<T*>(Object::Resolve(handle_)); }
-  explicit operator bool() const { return Get() != nullptr; }
+  // Needs no complete T: code that only asks whether a slot is filled need not see the type.
+  explicit operator bool() const { return Object::Resolve(handle_) != nullptr; }
   T* operator->() const {
     T* object = Get();
     assert(object && "dereferencing an empty Ref");

@@ -5,6 +5,9 @@
 //   static void Reflect(ml::TypeBuilder<Gate>& t) {
 //     t.Base<Modifier>().Field("value", &Gate::value).Method("Open", &Gate::Open);
 //   }
+//
+// A base that names itself (`static constexpr ml::RegistryName<GameClass> kTypeName{"GameClass"};`)
+// is registered by the first type that derives from it, so no types file registers it again.
 #include <concepts>
 #include <type_traits>
 
@@ -304,6 +307,19 @@ void* ToErased(T* p) {
 }
 
 template <class T>
+const TypeInfo& Register(std::string name);
+
+// The registry name a type carries for itself. Typed by its owner, so that a derived type,
+// which inherits the member, does not pass for named.
+template <class T>
+struct RegistryName {
+  const char* value;
+};
+
+template <class T>
+concept SelfNamed = std::same_as<std::remove_cvref_t<decltype(T::kTypeName)>, RegistryName<T>>;
+
+template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
@@ -320,6 +336,9 @@ class TypeBuilder {
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, T>);
     const TypeInfo* base = TypeRegistry::Instance().Find<B>();
+    if constexpr (SelfNamed<B>) {
+      if (!base) base = &Register<B>(B::kTypeName.value);
+    }
     if (!base) throw std::logic_error("register base type before " + info_.name);
     info_.base = base;
     for (const FieldInfo& f : base->fields) {

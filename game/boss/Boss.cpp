@@ -5,9 +5,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "game/boss/MainCamera.h"
-#include "game/boss/NumericIndicator.h"
 #include "game/core/AudioManager.h"
+#include "game/core/MainCamera.h"
+#include "game/core/NumericIndicator.h"
 #include "game/level/GameManager.h"
 #include "game/player/Feedback.h"
 #include "game/player/Player.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/ui/UiText.h"
-#include "game/boss/DamageText.h"
+#include "game/core/DamageText.h"
 #include "game/core/GameClass.h"
 #include "game/player/Feedback.h"
 #include "game/player/IAction.h"

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Registers the boss duel's component types (after the player's, which it builds on).
+// Registers the boss duel and the stepper (the runner's animation events in the ring).
 void RegisterBossTypes();
 
 }  // namespace game

@@ -2,7 +2,8 @@
 
 namespace game {
 
-// Registers the shared records and configuration assets.
+// Registers the shared records and configuration assets, the sound and camera helpers,
+// the numeric indicator and damage text, and the settings view.
 void RegisterCoreTypes();
 
 }  // namespace game

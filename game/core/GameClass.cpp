@@ -1,13 +1,11 @@
 #include "game/core/GameClass.h"
 
-#include "engine/camera/CameraNoise.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
+#include "game/core/ObstacleIcon.h"
 #include "game/core/Transformation.h"
-#include "game/lobby/ObstacleIcon.h"
-#include "game/player/Player.h"
 
 namespace game {
 
@@ -70,21 +68,6 @@ void GameClass::ResetProcessStateForTests() {
 void GameClass::AddObstacle(const ObstacleItem& obstacle) {
   if (!obstaclesList) obstaclesList.emplace();
   obstaclesList->push_back(obstacle);
-}
-
-void GameClass::ShakeCamera(float time, float amplitude, float frequency) {
-  Player* p = player.Get();
-  ml::CameraNoise* noise = p ? p->vcamNoise.Get() : nullptr;
-  if (!noise) return;
-  noise->SetAmplitudeGain(amplitude);
-  noise->SetFrequencyGain(frequency);
-  // One shared action: a later shake is cut off when an earlier one's reset fires.
-  static const std::function<void()> resetAmplitude = [] {
-    Player* current = player.Get();
-    if (ml::CameraNoise* n = current ? current->vcamNoise.Get() : nullptr)
-      n->SetAmplitudeGain(0.0f);
-  };
-  ml::Tween::DelayedCall(time, resetAmplitude);
 }
 
 void GameClass::Haptic(HapticType type) {

@@ -15,8 +15,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "game/core/HapticType.h"
+#include "game/core/ObstacleItem.h"
 #include "game/core/Trace.h"
-#include "game/track/ObstacleItem.h"
 
 namespace game {
 
@@ -33,6 +33,9 @@ struct ObstacleIcon;
 
 class GameClass : public ml::Component {
  public:
+  // Registered by the first game type that names it as its base.
+  static constexpr ml::RegistryName<GameClass> kTypeName{"GameClass"};
+
   static int locationN;
   static int levelN;
   static ml::Ref<TouchInput> touchInput;
@@ -64,8 +67,6 @@ class GameClass : public ml::Component {
   // Resets the shared state for a fresh scene (test scenes without a level manager).
   static void Init();
   static void AddObstacle(const ObstacleItem& obstacle);
-  // Shakes the player's camera for `time` seconds.
-  static void ShakeCamera(float time, float amplitude, float frequency);
   static void Haptic(HapticType type);
   static void CancelTweening(const ml::SceneObject& object);
   static void CancelTweening(int tween);

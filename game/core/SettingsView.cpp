@@ -68,10 +68,4 @@ void SettingsView::UpdateButton(const SettingsButtonInfo* info, bool active) {
   if (ml::SceneObject* off = info->offObject.Get()) off->SetActive(!active);
 }
 
-void RegisterSettingsTypes() {
-  ml::Register<GameClass>("GameClass");
-  ml::Register<SettingsView::SettingsButtonInfo>("SettingsButtonInfo");
-  ml::Register<SettingsView>("SettingsView");
-}
-
 }  // namespace game

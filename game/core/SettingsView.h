@@ -54,7 +54,4 @@ class SettingsView : public GameClass {
   bool _isActive = false;
 };
 
-// Registers the settings panel and its switch record.
-void RegisterSettingsTypes();
-
 }  // namespace game

@@ -7,8 +7,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "game/lobby/ObstacleIndicator.h"
-#include "game/player/Enemy.h"
 #include "game/player/Player.h"
+#include "game/track/Enemy.h"
 #include "game/track/Modifier.h"
 #include "game/track/Obstacle.h"
 

@@ -8,7 +8,6 @@
 namespace game {
 
 void RegisterLobbyTypes() {
-  ml::Register<GameClass>("GameClass");
   ml::Register<Lobby>("Lobby");
   ml::Register<ModifierButton>("ModifierButton");
   ml::Register<ObstacleIndicator>("ObstacleIndicator");

@@ -11,7 +11,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameClass.h"
-#include "game/lobby/ObstacleIcon.h"
+#include "game/core/ObstacleIcon.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneManager.h"
-#include "game/lobby/ObstacleIcon.h"
+#include "game/core/ObstacleIcon.h"
 #include "game/track/Obstacle.h"
 
 namespace game {

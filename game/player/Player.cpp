@@ -5,15 +5,15 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
-#include "game/boss/NumericIndicator.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MorphingSettings.h"
+#include "game/core/NumericIndicator.h"
 #include "game/level/CanvasManager.h"
 #include "game/level/GameManager.h"
-#include "game/player/Enemy.h"
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/IAction.h"
+#include "game/player/IPunchable.h"
 #include "game/player/TouchInput.h"
 
 namespace game {
@@ -264,7 +264,7 @@ void Player::TouchEnemy(const ml::ControllerHit& hit) {
   if (ml::Collider* collider = hit.collider.Get()) collider->SetEnabled(false);
   ml::Tween::DelayedCall(pushDelay, [touched = hit.sceneObject] {
     ml::SceneObject* object = touched.Get();
-    if (Enemy* enemy = object ? object->GetComponentInParent<Enemy>() : nullptr) enemy->Punch();
+    if (auto* enemy = object ? object->GetComponentInParent<IPunchable>() : nullptr) enemy->Punch();
   });
   if (animator) animator->SetTrigger("Push");
 }

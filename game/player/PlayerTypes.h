@@ -2,8 +2,7 @@
 
 namespace game {
 
-// Registers the runner's components and records, the numeric indicator and damage
-// text, and the audio and camera rig (base types first).
+// Registers the runner's components and records and its camera shake.
 void RegisterPlayerTypes();
 
 }  // namespace game

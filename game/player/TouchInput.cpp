@@ -4,7 +4,6 @@
 #include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Saving.h"
-#include "game/level/GameManager.h"
 #include "game/player/Player.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 // then only a 2-unit hole opens and the run goes on. The wall has two triggers: one
 // named "TriggerHit" in front, touched first, and one on the wall itself.
 #include "engine/core/Reflection.h"
-#include "game/core/CameraShake.h"
 #include "game/core/GameClass.h"
+#include "game/player/CameraShake.h"
 #include "game/player/IAction.h"
 
 namespace game {

@@ -11,9 +11,9 @@
 #include "engine/assets/Template.h"
 #include "engine/input/TouchService.h"
 #include "engine/ui/UiText.h"
-#include "game/boss/NumericIndicator.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MorphingSettings.h"
+#include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 

@@ -21,9 +21,9 @@
 #include "engine/services/Services.h"
 #include "game/boss/Boss.h"
 #include "game/boss/BossTypes.h"
-#include "game/boss/NumericIndicator.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MorphingSettings.h"
+#include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 

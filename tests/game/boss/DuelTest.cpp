@@ -6,7 +6,7 @@
 #include "DuelKit.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiText.h"
-#include "game/boss/DamageText.h"
+#include "game/core/DamageText.h"
 #include "game/level/GameManager.h"
 
 namespace {

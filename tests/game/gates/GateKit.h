@@ -14,13 +14,13 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
-#include "game/boss/NumericIndicator.h"
+#include "game/core/NumericIndicator.h"
 #include "game/core/PlayerParams.h"
 #include "game/player/TouchInput.h"
-#include "game/track/GateTypes.h"
 #include "game/track/Modifier.h"
 #include "game/track/NegativeGate.h"
 #include "game/track/Obstacle.h"
+#include "game/track/TrackTypes.h"
 
 namespace gatetest {
 
@@ -32,7 +32,7 @@ class GateTest : public playertest::PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    game::RegisterGateTypes();
+    game::RegisterTrackTypes();
     for (const char* name : {"A", "B", "C", "Thin", "Flat", "Default"}) {
       auto sprite = std::make_unique<ml::Sprite>();
       sprite->SetName(std::string("icon") + name);

@@ -18,7 +18,7 @@
 #include "game/lobby/ModifierButton.h"
 #include "game/lobby/ObstacleAlarm.h"
 #include "game/lobby/ObstacleIndicator.h"
-#include "game/player/Enemy.h"
+#include "game/track/Enemy.h"
 
 namespace lobbytest {
 

@@ -2,7 +2,7 @@
 // block of bricks each break blows out around the runner's lane.
 #include "ObstacleKit.h"
 #include "engine/core/Scene.h"
-#include "game/core/CameraShake.h"
+#include "game/player/CameraShake.h"
 #include "game/track/BreakWall.h"
 
 namespace {

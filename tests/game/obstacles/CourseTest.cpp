@@ -7,11 +7,11 @@
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Scene.h"
-#include "game/boss/NumericIndicator.h"
 #include "game/core/MorphingSettings.h"
-#include "game/player/Enemy.h"
+#include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
+#include "game/track/Enemy.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Follower.h"
-#include "game/player/Enemy.h"
 #include "game/player/Feet.h"
-#include "game/track/ObstacleTypes.h"
+#include "game/track/Enemy.h"
+#include "game/track/TrackTypes.h"
 
 namespace obstacletest {
 
@@ -52,7 +52,7 @@ class ObstacleTest : public gatetest::GateTest {
   void SetUp() override {
     GateTest::SetUp();
     haptics.clear();
-    game::RegisterObstacleTypes();
+    game::RegisterTrackTypes();
     game::Enemy::modifiersListCopy.reset();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
     controller = RunnerController();

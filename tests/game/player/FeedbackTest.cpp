@@ -6,11 +6,11 @@
 #include "engine/fx/MeshRenderer.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/boss/Boss.h"
+#include "game/boss/Stepper.h"
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/PlayerTrigger.h"
 #include "game/player/Ragdoll.h"
-#include "game/player/Stepper.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
-#include "game/boss/DamageText.h"
-#include "game/boss/NumericIndicator.h"
+#include "game/core/DamageText.h"
+#include "game/core/NumericIndicator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "PlayerKit.h"
 #include "engine/camera/VirtualCamera.h"
-#include "game/boss/NumericIndicator.h"
+#include "game/core/NumericIndicator.h"
 #include "game/player/TouchInput.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/input/TouchService.h"
 #include "game/core/Ambience.h"
 #include "game/core/AudioManager.h"
-#include "game/core/CameraShake.h"
 #include "game/core/Follower.h"
-#include "game/core/ShakeTest.h"
+#include "game/player/CameraShake.h"
 #include "game/player/Player.h"
+#include "game/player/ShakeTest.h"
 
 namespace {
 
@@ -150,9 +150,9 @@ TEST_F(Rig, AnEarlierShakesResetCutsOffALaterShake) {
   ml::CameraNoise& noise = RunnerWithCamera();
   Step();
 
-  GameClass::ShakeCamera(0.5f, 1.0f, 2.0f);
+  game::CameraShake::ShakeCamera(0.5f, 1.0f, 2.0f);
   Step(15);  // a quarter of a second in
-  GameClass::ShakeCamera(2.0f, 3.0f, 4.0f);
+  game::CameraShake::ShakeCamera(2.0f, 3.0f, 4.0f);
   Step(1);
   EXPECT_FLOAT_EQ(noise.amplitudeGain, 3.0f);
   Step(15);  // the first shake's reset fires, though the second has time left
@@ -161,7 +161,7 @@ TEST_F(Rig, AnEarlierShakesResetCutsOffALaterShake) {
 }
 
 TEST_F(GameFixture, ShakeWithoutARunnerDoesNothing) {
-  GameClass::ShakeCamera(0.5f, 1.0f, 1.0f);
+  game::CameraShake::ShakeCamera(0.5f, 1.0f, 1.0f);
   Step(40);
 }
 

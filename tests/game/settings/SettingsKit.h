@@ -10,8 +10,9 @@
 #include "engine/input/TouchService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/CoreTypes.h"
 #include "game/core/SettingsView.h"
-#include "game/track/TrackHelperTypes.h"
+#include "game/track/TrackTypes.h"
 
 namespace settingstest {
 
@@ -19,8 +20,8 @@ class SettingsKit : public gametest::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    game::RegisterSettingsTypes();
-    game::RegisterTrackHelperTypes();
+    game::RegisterCoreTypes();
+    game::RegisterTrackTypes();
     library = std::make_unique<ml::ContentLibrary>(ML_CONTENT_DIR);
     touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
     touch->SetScreenSize(1080, 1920);

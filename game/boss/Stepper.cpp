@@ -1,4 +1,4 @@
-#include "game/player/Stepper.h"
+#include "game/boss/Stepper.h"
 
 #include "game/boss/Boss.h"
 #include "game/player/Feet.h"

@@ -1,4 +1,4 @@
-#include "game/player/Enemy.h"
+#include "game/track/Enemy.h"
 
 #include <algorithm>
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/fx/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
-#include "game/boss/NumericIndicator.h"
+#include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/track/Modifier.h"
 #include "game/track/ObstacleEvents.h"

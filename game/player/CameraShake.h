@@ -7,6 +7,8 @@ namespace game {
 
 class CameraShake : public GameClass {
  public:
+  // Shakes the runner's camera for `time` seconds.
+  static void ShakeCamera(float time, float amplitude, float frequency);
   void DoCameraShake() { ShakeCamera(shakeTime, shakeAmplitude, shakeFrequency); }
 
   static void Reflect(ml::TypeBuilder<CameraShake>& t) {

@@ -1,10 +1,10 @@
-#include "game/boss/NumericIndicator.h"
+#include "game/core/NumericIndicator.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "engine/core/SceneManager.h"
-#include "game/boss/MainCamera.h"
+#include "game/core/MainCamera.h"
 
 namespace game {
 

@@ -14,8 +14,9 @@
 #include "engine/fx/Material.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiText.h"
-#include "game/core/CameraShake.h"
 #include "game/core/GameClass.h"
+#include "game/player/CameraShake.h"
+#include "game/player/IPunchable.h"
 #include "game/player/Ragdoll.h"
 #include "game/track/ModifierParameters.h"
 
@@ -23,7 +24,7 @@ namespace game {
 
 class Modifier;
 
-class Enemy : public GameClass {
+class Enemy : public GameClass, public IPunchable {
  public:
   ml::AssetRef<ml::Template> hitEffect;  // put under hitPosition when punched
   glm::vec3 force{0.0f};  // the knock-away push before × 100; x turns away from the runner
@@ -47,7 +48,7 @@ class Enemy : public GameClass {
   static std::optional<std::vector<ml::Ref<Modifier>>> modifiersListCopy;
 
   // The runner's contact handler calls it a moment after the touch.
-  virtual void Punch();
+  void Punch() override;
   // The power from the gates before this enemy (the play button's event).
   void ComputePower();
 

@@ -1,4 +1,4 @@
-#include "game/core/ShakeTest.h"
+#include "game/player/ShakeTest.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"

@@ -1,4 +1,4 @@
-#include "game/boss/DamageText.h"
+#include "game/core/DamageText.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/boss/MainCamera.h"
+#include "game/core/MainCamera.h"
 
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/SceneManager.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/ui/UiText.h"
-#include "game/boss/DamageText.h"
+#include "game/core/DamageText.h"
 #include "game/core/GameClass.h"
 
 namespace game {

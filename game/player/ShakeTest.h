@@ -1,6 +1,6 @@
 #pragma once
 // A testing aid: the left Control key shakes the camera with this object's preset.
-#include "game/core/CameraShake.h"
+#include "game/player/CameraShake.h"
 
 namespace game {
 

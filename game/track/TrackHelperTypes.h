@@ -1,8 +1,0 @@
-#pragma once
-
-namespace game {
-
-// Registers the small track helpers: aligner, height trigger, movers and the finish.
-void RegisterTrackHelperTypes();
-
-}  // namespace game
