@@ -49,6 +49,7 @@ constexpr Way kWays[] = {
 }  // namespace
 
 PlayOutcome Balance::Play(const BalancePlay& play, int* levelsInList) const {
+  // The game's shared state as a fresh process has it (the reset the tests use too).
   game::GameClass::ResetProcessStateForTests();
   Options options;
   options.headless = true;
