@@ -13,6 +13,7 @@
 #include "game/boss/Boss.h"
 #include "game/core/NumericIndicator.h"
 #include "game/core/SettingsView.h"
+#include "game/player/Enemy.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 #include "game/track/Modifier.h"
@@ -126,7 +127,11 @@ void Autoplay::SeeEnemies(glm::vec3 runner, float reach) {
   for (ml::SceneObject* enemy : enemies_) {
     const glm::vec3 p = enemy->transform().position();
     if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
-    const std::optional<int> power = ShownNumber(*enemy, labels_);
+    // The number floats above the enemy as a whole, beside the tagged body the runner
+    // touches: read it where the player sees it.
+    game::Enemy* whole = enemy->GetComponentInParent<game::Enemy>();
+    ml::SceneObject& shown = whole ? whole->sceneObject() : *enemy;
+    const std::optional<int> power = ShownNumber(shown, labels_);
     if (!power) continue;
     const bool take = (*power < mine) != Misjudges(enemy);
     ahead_.push_back({p, take, mine - *power, true});

@@ -34,6 +34,7 @@ namespace app {
 struct BotStyle {
   float skill = 1.0f;
   bool pressSettings = false;  // the settings panel's controls too (sound, haptics)
+  bool worstPicks = false;     // in the lobby, what helps least against the obstacles
 };
 
 class Autoplay {
@@ -41,7 +42,10 @@ class Autoplay {
   // `picks`: the body parameters to pick in the lobby; empty lets the bot choose.
   explicit Autoplay(unsigned long long seed, BotStyle style = {},
                     std::vector<std::string> picks = {})
-      : random_(seed ^ 0xB07B07ull), lobby_(seed, std::move(picks)), style_(style) {}
+      : random_(seed ^ 0xB07B07ull),
+        lobby_(seed, std::move(picks),
+               style.worstPicks ? LobbyBot::Aim::Worst : LobbyBot::Aim::Best),
+        style_(style) {}
   // Feeds the touch service what the finger does before the next frame.
   void BeforeFrame();
 

@@ -19,9 +19,15 @@
 namespace app {
 namespace {
 
-ml::ServicesConfig ServicesFor(const Options& options, const std::string& platformName) {
+ml::ServicesConfig ServicesFor(const Options& options, const std::string& platformName,
+                               const PreferencesFactory& preferences) {
   ml::ServicesConfig config;
   config.prefsFile = options.prefs;
+  if (preferences) {
+    // A store of its own: nothing of the run is kept, analytics included.
+    config.prefsBackend = preferences;
+    config.writeAnalyticsFile = false;
+  }
   // A run with its own preferences file keeps its analytics beside it, away from the
   // player's data folder.
   if (!options.prefs.empty()) {
@@ -52,7 +58,7 @@ void Bootstrap::InstallEngine(const std::string& platformName, ml::SystemList pl
   game::RegisterGameTypes();
   demo::RegisterDemoTypes();
   // The whole composition, installed once: each system runs at its place (System.h).
-  ml::SystemList systems = ml::EngineSystems(ServicesFor(options_, platformName));
+  ml::SystemList systems = ml::EngineSystems(ServicesFor(options_, platformName, preferences_));
   systems.push_back(std::make_unique<DeveloperKeys>());
   for (auto& system : platformSystems) systems.push_back(std::move(system));
   ml::SceneManager::Get().InstallSystems(std::move(systems));
@@ -79,7 +85,9 @@ bool Bootstrap::Start(const std::string& platformName, ml::SystemList platformSy
     }
   }
   if (options_.autoplay) {
-    bot_.emplace(options_.seed, BotStyle{options_.botSkill, options_.botSettings}, options_.picks);
+    bot_.emplace(options_.seed,
+                 BotStyle{options_.botSkill, options_.botSettings, options_.worstPicks},
+                 options_.picks);
   }
   InstallEngine(platformName, std::move(platformSystems));
   if (!options_.audioOut.empty() && !StartSoundRecording()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a run needs before its first frame, whatever the platform: types,
 // engine systems, content, the trace, the seed and the first scene.
+#include <functional>
 #include <memory>
 
 #include "app/Autoplay.h"
@@ -12,8 +13,11 @@
 #include "app/WavRecorder.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/core/SceneManager.h"
+#include "engine/services/PreferencesBackend.h"
 
 namespace app {
+
+using PreferencesFactory = std::function<std::unique_ptr<ml::PreferencesBackend>()>;
 
 class Bootstrap {
  public:
@@ -22,6 +26,9 @@ class Bootstrap {
   // Installs the engine's systems, the app's and the platform's (its renderer) and loads
   // the first scene. Logs and returns false on failure.
   bool Start(const std::string& platformName, ml::SystemList platformSystems = {});
+  // Before Start: the run keeps its preferences in this store, not in a file, and
+  // writes no analytics file (throw-away runs such as the balance check's).
+  void UsePreferences(PreferencesFactory make) { preferences_ = std::move(make); }
   void BeforeFrame();
   void Finish(long long frames);
   // True when random play found a broken invariant, or the trace or the recording could
@@ -39,6 +46,7 @@ class Bootstrap {
 
   Options options_;
   const char* argv0_;
+  PreferencesFactory preferences_;
   std::unique_ptr<ml::ContentLibrary> content_;
   std::optional<InputScript> script_;
   std::optional<Autoplay> bot_;

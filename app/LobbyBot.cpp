@@ -27,21 +27,31 @@ game::Lobby* CurrentLobby() {
   return canvas ? canvas->lobby.Get() : nullptr;
 }
 
-// Whether picking `param` grows a layer the obstacle wants big or shrinks one it wants
-// small, which is what the indicator's badge will show.
-bool Helps(const std::string& param, const game::Obstacle& obstacle) {
+// Whether picking `param` moves a layer of the obstacle's rule the way the rule wants
+// (`sign` 1: grows a layer it wants big or shrinks one it wants small, which is what
+// the indicator's badge will show) or against it (`sign` -1).
+bool Moves(const std::string& param, const game::Obstacle& obstacle, float sign) {
   const game::TouchInput* touch = game::GameClass::touchInput.Get();
   const game::PlayerParams* params = touch ? touch->playerParams.Get() : nullptr;
   const game::PlayerParam* p = params ? params->Find(param) : nullptr;
   if (!p) return false;
   for (const game::PassingMorphing& entry : obstacle.passingMorphings) {
     for (const game::ParamMorphing& link : p->paramMorphings) {
-      if (link.morphing == entry.passingMorphing && entry.minValue * link.coefficient > 0.0f) {
+      if (link.morphing == entry.passingMorphing &&
+          sign * entry.minValue * link.coefficient > 0.0f) {
         return true;
       }
     }
   }
   return false;
+}
+
+bool Helps(const std::string& param, const game::Obstacle& obstacle) {
+  return Moves(param, obstacle, 1.0f);
+}
+
+bool Hinders(const std::string& param, const game::Obstacle& obstacle) {
+  return Moves(param, obstacle, -1.0f);
 }
 
 bool Opposed(const game::ModifierButton& a, const game::ModifierButton& b) {
@@ -92,6 +102,7 @@ std::vector<std::string> LobbyBot::ChoosePicks() {
   struct Candidate {
     game::ModifierButton* button;
     int helped = 0;
+    int hindered = 0;
     size_t nearest = SIZE_MAX;  // the nearest obstacle it helps against
     float tie = 0.0f;
   };
@@ -99,15 +110,23 @@ std::vector<std::string> LobbyBot::ChoosePicks() {
   for (const ml::Ref<game::ModifierButton>& ref : buttons_) {
     game::ModifierButton* button = ref.Get();
     if (!button) continue;
-    Candidate c{button, 0, SIZE_MAX, random_.Value()};
+    Candidate c{button, 0, 0, SIZE_MAX, random_.Value()};
     for (size_t i = 0; i < ahead.size(); ++i) {
+      if (Hinders(button->param, *ahead[i])) ++c.hindered;
       if (!Helps(button->param, *ahead[i])) continue;
       ++c.helped;
       c.nearest = std::min(c.nearest, i);
     }
     candidates.push_back(c);
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+  const bool worst = aim_ == Aim::Worst;
+  std::sort(candidates.begin(), candidates.end(), [worst](const Candidate& a, const Candidate& b) {
+    if (worst) {
+      // What works against the obstacles first, then what helps against none.
+      const int netA = a.helped - a.hindered;
+      const int netB = b.helped - b.hindered;
+      return netA != netB ? netA < netB : a.tie < b.tie;
+    }
     return a.helped != b.helped ? a.helped > b.helped : a.tie < b.tie;
   });
   std::vector<Candidate> chosen;

@@ -2,7 +2,9 @@
 // The bot's part in the lobby: it picks three body parameters and presses play, by
 // tapping the buttons where they are on the screen, as a player would. Its picks are
 // the ones it was given (in order), else those that help against the obstacles the
-// lobby's indicators show, nearest first, with its own random source for ties.
+// lobby's indicators show, nearest first, with its own random source for ties. Told to
+// pick badly, it takes those that work against the obstacles ahead or help against
+// none, and the least helpful of the rest when three such picks cannot be found.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,8 +28,9 @@ namespace app {
 
 class LobbyBot {
  public:
-  LobbyBot(unsigned long long seed, std::vector<std::string> picks)
-      : random_(seed ^ 0x10BB1ull), given_(std::move(picks)) {}
+  enum class Aim { Best, Worst };
+  LobbyBot(unsigned long long seed, std::vector<std::string> picks, Aim aim = Aim::Best)
+      : random_(seed ^ 0x10BB1ull), given_(std::move(picks)), aim_(aim) {}
 
   struct Move {
     bool inLobby = false;          // the lobby waits for the bot: the finger is its
@@ -52,6 +55,7 @@ class LobbyBot {
 
   ml::Random random_;
   std::vector<std::string> given_;
+  Aim aim_;
   ml::Ref<game::Lobby> lobby_;
   std::vector<ml::Ref<game::ModifierButton>> buttons_;
   std::vector<std::string> plan_;  // the parameters still to tap, in order

@@ -108,6 +108,8 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { return ParseFraction(v, o.botSkill); }},
       {"--bot-settings", nullptr, "let the bot press the settings panel too",
        [](Options& o, std::string_view) { return o.botSettings = true; }},
+      {"--worst-picks", nullptr, "the bot picks what helps least against the obstacles",
+       [](Options& o, std::string_view) { return o.worstPicks = true; }},
       {"--monkey", "N",
        "random play: N input events from the seed, checking the game after every frame",
        [](Options& o, std::string_view v) {
@@ -115,6 +117,15 @@ const std::vector<Flag>& Flags() {
        }},
       {"--record", "FILE", "write the run's input to FILE (replay it with --script)",
        [](Options& o, std::string_view v) { return !(o.record = v).empty(); }},
+      {"--balance", nullptr,
+       "play every level headless with the bot's best and worst picks; print a table",
+       [](Options& o, std::string_view) { return o.balance = true; }},
+      {"--balance-seeds", "N", "seeds per level and way of playing (default 5, from --seed)",
+       [](Options& o, std::string_view v) { return ParseNumber(v, o.balanceSeeds, 1, 1000); }},
+      {"--balance-skill", "0..1", "the weak player's skill of --balance (default 0.5)",
+       [](Options& o, std::string_view v) {
+         return ParseFraction(v, o.balanceSkill) && o.balanceSkill < 1.0f;
+       }},
       {"--help", nullptr, "show this text",
        [](Options& o, std::string_view) { return o.help = true; }},
   };
@@ -136,8 +147,29 @@ const char* UsageText() {
   return text.c_str();
 }
 
+// The balance check plays on its own: of the other flags it takes only those that say
+// where its plays start. Empty when the line fits.
+std::string CheckBalance(const Options& o, const std::vector<std::string>& given) {
+  static const std::vector<std::string> balanceOnly = {"--balance-seeds", "--balance-skill"};
+  static const std::vector<std::string> alongside = {
+      "--balance", "--balance-seeds", "--balance-skill", "--level",
+      "--seed",    "--content",       "--headless",      "--help"};
+  for (const std::string& name : given) {
+    const auto has = [&](const auto& list) {
+      return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    if (!o.balance && has(balanceOnly)) return "morphlane: " + name + " goes with --balance";
+    if (o.balance && !has(alongside)) {
+      return "morphlane: --balance plays on its own and takes no " + name +
+             " (only --balance-seeds, --balance-skill, --level, --seed and --content)";
+    }
+  }
+  return {};
+}
+
 ParseResult ParseOptions(int argc, const char* const* argv) {
   ParseResult result;
+  std::vector<std::string> given;  // the flags on the line, for the checks across them
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view inlineValue;
@@ -155,6 +187,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       result.error = "morphlane: unknown flag " + std::string(argv[i]) + " (see --help)";
       return result;
     }
+    given.emplace_back(flag->name);
     std::string_view value;
     if (flag->value) {
       if (hasInline) {
@@ -177,7 +210,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
   }
   const Options& o = result.options;
-  if (!o.screenshot.empty() && o.atFrame < 0) {
+  if (std::string balance = CheckBalance(o, given); !balance.empty()) {
+    result.error = std::move(balance);
+  } else if (!o.screenshot.empty() && o.atFrame < 0) {
     result.error = "morphlane: --screenshot needs --at-frame N";
   } else if (o.screenshot.empty() && o.atFrame >= 0) {
     result.error = "morphlane: --at-frame goes with --screenshot FILE";
@@ -185,6 +220,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     result.error = "morphlane: --screenshot needs a window; drop --headless";
   } else if (!o.picks.empty() && !o.autoplay) {
     result.error = "morphlane: --picks goes with --autoplay";
+  } else if (o.worstPicks && (!o.autoplay || !o.picks.empty())) {
+    result.error = o.autoplay ? "morphlane: choose one of --picks and --worst-picks"
+                              : "morphlane: --worst-picks goes with --autoplay";
   } else if ((o.autoplay ? 1 : 0) + (o.script.empty() ? 0 : 1) + (o.monkey > 0 ? 1 : 0) > 1) {
     result.error = o.monkey > 0 ? "morphlane: choose one of --autoplay, --script and --monkey"
                                 : "morphlane: choose one of --autoplay and --script";

@@ -28,9 +28,15 @@ struct Options {
   std::string audioOut;      // headless: a WAV file of what the mixer plays
   float botSkill = 1.0f;     // the bot's aim, timing and speed, 0 (clumsy) to 1 (sharp)
   bool botSettings = false;  // the bot may also press the settings panel's controls
+  bool worstPicks = false;   // the bot picks what helps least against the obstacles
   // Reliability runs: random play, and the run's input written as a script.
   long long monkey = -1;  // events of random play; -1: none
   std::string record;     // input script to write
+  // The balance check: every level with several seeds, the best and the worst picks, at
+  // skill 1 and at a low skill (app/Balance.h).
+  bool balance = false;
+  int balanceSeeds = 5;
+  float balanceSkill = 0.5f;
 };
 
 struct ParseResult {

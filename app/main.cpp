@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/Balance.h"
 #include "app/Bootstrap.h"
 #include "engine/core/ContentError.h"
 #include "platform/Platform.h"
@@ -42,6 +43,14 @@ int main(int argc, char** argv) {
       !bad.empty()) {
     std::fprintf(stderr, "%s\n", bad.c_str());
     return 2;
+  }
+  if (options.balance) {
+    try {
+      return app::Balance(options, argc > 0 ? argv[0] : nullptr).Run();
+    } catch (const ml::ContentError& e) {
+      std::fprintf(stderr, "morphlane: %s\n", e.what());
+      return 1;
+    }
   }
 #if defined(ML_HAS_DESKTOP) && !defined(ML_HAS_WEB)
   if (!options.headless && !HasDisplay()) {

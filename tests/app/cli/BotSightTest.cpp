@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "../../game/GameFixture.h"
 #include "app/Autoplay.h"
@@ -49,6 +50,18 @@ class BotSight : public gametest::GameFixture {
     scene->Activate(enemy);
   }
 
+  // A shipped enemy: the runner touches its tagged body, while its number floats beside
+  // the body, above the enemy as a whole.
+  void PlaceShippedEnemy(float x, float z, const char* power) {
+    ml::SceneObject& enemy =
+        ml::Instantiate(library->Load<ml::Template>("templates/enemy/enemy.json"));
+    enemy.transform().SetPosition({x, 0.0f, z});
+    std::vector<ml::UiText*> labels;
+    enemy.GetComponentsInChildren(labels, true);
+    ASSERT_EQ(labels.size(), 1u);
+    labels.front()->SetText(power);
+  }
+
   // Plays until the runner is level with depth `z`; returns its sideways position.
   float RunTo(float z) {
     app::Autoplay bot(7);
@@ -72,6 +85,16 @@ TEST_F(BotSight, RunsIntoAWeakerEnemy) {
 
 TEST_F(BotSight, SteersAroundAStrongerEnemy) {
   PlaceEnemy(0.5f, 14.0f, "150");
+  EXPECT_GT(std::abs(RunTo(14.0f) - 0.5f), 1.8f);
+}
+
+TEST_F(BotSight, ReadsTheNumberAboveAShippedEnemy) {
+  PlaceShippedEnemy(2.0f, 14.0f, "40");
+  EXPECT_NEAR(RunTo(14.0f), 2.0f, 0.6f) << "weaker: run into it";
+}
+
+TEST_F(BotSight, KeepsAwayFromAStrongerShippedEnemy) {
+  PlaceShippedEnemy(0.5f, 14.0f, "150");
   EXPECT_GT(std::abs(RunTo(14.0f) - 0.5f), 1.8f);
 }
 

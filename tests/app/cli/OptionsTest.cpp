@@ -74,6 +74,15 @@ TEST(Options, WrongInputGetsOneLineNamingTheFlag) {
       {{"--monkey", "0"}, "bad value for --monkey"},
       {{"--monkey", "100", "--autoplay"}, "choose one of --autoplay, --script and --monkey"},
       {{"--script", "in.jsonl", "--record", "in.jsonl"}, "--record would overwrite the --script"},
+      {{"--worst-picks"}, "--worst-picks goes with --autoplay"},
+      {{"--autoplay", "--worst-picks", "--picks", "Legs"}, "one of --picks and --worst-picks"},
+      {{"--balance-seeds", "3"}, "--balance-seeds goes with --balance"},
+      {{"--balance-skill", "0.2"}, "--balance-skill goes with --balance"},
+      {{"--balance", "--balance-seeds", "0"}, "bad value for --balance-seeds"},
+      {{"--balance", "--balance-skill", "1"}, "bad value for --balance-skill"},
+      {{"--balance", "--autoplay"}, "--balance plays on its own and takes no --autoplay"},
+      {{"--balance", "--trace", "-"}, "takes no --trace"},
+      {{"--balance", "--prefs", "p.json"}, "takes no --prefs"},
   };
   for (const Case& c : cases) {
     const auto r = Parse(c.args);
@@ -89,12 +98,29 @@ TEST(Options, PicksAreTheBotsNamesInOrder) {
   EXPECT_EQ(Parse({"--autoplay", "--picks=Body"}).options.picks, std::vector<std::string>{"Body"});
 }
 
+TEST(Options, TheBalanceCheckTakesItsSeedsSkillAndWhereToStart) {
+  const auto r = Parse({"--balance", "--balance-seeds", "3", "--balance-skill", "0.25", "--level",
+                        "4", "--seed", "7", "--headless"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.balance);
+  EXPECT_EQ(r.options.balanceSeeds, 3);
+  EXPECT_FLOAT_EQ(r.options.balanceSkill, 0.25f);
+  EXPECT_EQ(r.options.level, 4);
+  EXPECT_EQ(r.options.seed, 7u);
+  const auto defaults = Parse({"--balance"});
+  EXPECT_EQ(defaults.options.balanceSeeds, 5);
+  EXPECT_FLOAT_EQ(defaults.options.balanceSkill, 0.5f);
+  EXPECT_TRUE(Parse({"--autoplay", "--worst-picks"}).options.worstPicks);
+}
+
 TEST(Options, HelpListsEveryFlag) {
   const std::string usage = app::UsageText();
   for (const char* flag :
-       {"--headless", "--autoplay", "--script", "--trace", "--scene", "--seed", "--prefs",
-        "--level", "--frames", "--editor", "--android", "--screenshot", "--at-frame", "--picks",
-        "--monkey", "--record", "--help"}) {
+       {"--headless", "--autoplay",    "--script",   "--trace",         "--scene",
+        "--seed",     "--prefs",       "--level",    "--frames",        "--editor",
+        "--android",  "--screenshot",  "--at-frame", "--picks",         "--monkey",
+        "--record",   "--worst-picks", "--balance",  "--balance-seeds", "--balance-skill",
+        "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }

@@ -79,7 +79,7 @@ class PlayByBot : public ::testing::Test {
 };
 
 TEST_F(PlayByBot, ALevelIsHeardUnlessTheSoundSwitchIsOff) {
-  constexpr int kFrames = 1400;  // the first level, lobby to duel
+  constexpr int kFrames = 1600;  // the first level, lobby to the duel's end
   for (const bool soundOn : {true, false}) {
     std::ofstream(dir / "prefs.json") << R"({"SoundEnabled": )" << (soundOn ? 1 : 0) << "}";
     app::Options options;

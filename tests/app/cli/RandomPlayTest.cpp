@@ -81,12 +81,12 @@ class RandomPlay : public ::testing::Test {
 TEST_F(RandomPlay, TheBotsRecordedLevelReplaysToTheSameTrace) {
   app::Options bot;
   bot.autoplay = true;
-  bot.frames = 1300;  // the first level won, saved and the second begun
+  bot.frames = 1700;  // the first level won, saved and the second begun
   bot.record = (dir / "bot.jsonl").string();
   const std::string played = Run(bot, "bot-trace.jsonl");
   ASSERT_NE(played.find("\"duel_end\""), std::string::npos);
   ASSERT_NE(played.find("\"levelN\":1"), std::string::npos);
-  EXPECT_EQ(Replay(dir / "bot.jsonl", 1300), played);
+  EXPECT_EQ(Replay(dir / "bot.jsonl", 1700), played);
 }
 
 TEST_F(RandomPlay, ARecordedMonkeyRunReplaysToTheSameTrace) {
