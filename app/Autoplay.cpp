@@ -13,9 +13,9 @@
 #include "game/boss/Boss.h"
 #include "game/core/NumericIndicator.h"
 #include "game/core/SettingsView.h"
-#include "game/player/Enemy.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
+#include "game/track/Enemy.h"
 #include "game/track/Modifier.h"
 
 namespace app {
