@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UiSystem.h"
@@ -78,17 +79,8 @@ void AddFixtureObstaclesIfNone() {
   }
 }
 
-class LevelLoopRun : public ::testing::Test {
+class LevelLoopRun : public apptest::AppTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ml-loop-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // One process's run: the shared game state starts as a fresh process's would.
   std::string Run(const std::string& traceName, int frames, const std::string& scene = "LoopDemo",
                   bool autoplay = false, const std::string& script = "") {
@@ -135,7 +127,6 @@ class LevelLoopRun : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir;
   unsigned long long seed = 1;
   std::vector<std::string> picks;              // the bot's lobby picks
   std::function<void()> afterStart;            // once the first scene is built

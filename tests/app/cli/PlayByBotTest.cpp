@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "game/core/GameClass.h"
 #include "platform/Platform.h"
@@ -20,17 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PlayByBot : public ::testing::Test {
+class PlayByBot : public apptest::AppTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ml-bot-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // One fresh process's run of the game scene with the bot; returns the trace.
   std::vector<nlohmann::json> Play(app::Options options, int frames) {
     game::GameClass::ResetProcessStateForTests();
@@ -74,8 +66,6 @@ class PlayByBot : public ::testing::Test {
     std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
     return samples;
   }
-
-  fs::path dir;
 };
 
 TEST_F(PlayByBot, ALevelIsHeardUnlessTheSoundSwitchIsOff) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "app/InputRecorder.h"
 #include "app/Invariants.h"
@@ -17,24 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using apptest::ReadText;
 
-class RandomPlay : public ::testing::Test {
+class RandomPlay : public apptest::AppTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ml-random-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // One process's run from a fresh install; returns its trace.
   std::string Run(app::Options options, const std::string& traceName, bool* failed = nullptr,
                   const std::function<void(app::Bootstrap&)>& started = nullptr) {
@@ -74,8 +61,6 @@ class RandomPlay : public ::testing::Test {
     const std::string last = trace.substr(trace.rfind('{'));
     return nlohmann::json::parse(last)["frames"].get<long long>();
   }
-
-  fs::path dir;
 };
 
 TEST_F(RandomPlay, TheBotsRecordedLevelReplaysToTheSameTrace) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "engine/EngineSetup.h"
 #include "engine/core/Random.h"
@@ -25,25 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using apptest::ReadText;
 
-class SaveUnderStress : public ::testing::Test {
+class SaveUnderStress : public apptest::AppTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("ml-stress-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
   void TearDown() override {
     ml::SceneManager::Get().Shutdown();
-    fs::remove_all(dir);
+    AppTest::TearDown();
   }
 
   // The game's own save, over and over, each with the next level number and its
@@ -97,7 +86,6 @@ class SaveUnderStress : public ::testing::Test {
     return n;
   }
 
-  fs::path dir;
   std::vector<std::string> logLines;
 };
 
