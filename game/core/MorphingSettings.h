@@ -1,5 +1,6 @@
 #pragma once
 // The range and run-time weight of each morph layer of the character.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct MorphingSetting {
   // Run-time weight: reset to `value` when the shapes are initialised and moved by
   // every shape change. Lives in the asset, so it lasts the whole process.
   float currentValue = 0.0f;
+
+  // The weight a change of `percent` moves `from` to: a percent of the span from the
+  // starting weight to the maximum, not yet held to the bounds.
+  float Moved(float from, float percent) const { return from + percent * 0.01f * (max - value); }
+  // A weight held to the bounds, as a body shows it.
+  float Shown(float weight) const { return std::clamp(weight, min, max); }
 
   static void Reflect(ml::TypeBuilder<MorphingSetting>& t) {
     t.Field("morphing", &MorphingSetting::morphing)

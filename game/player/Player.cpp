@@ -181,8 +181,8 @@ float Player::SetShape(const std::string& layerName, float value, bool limit, bo
   if (index < 0) return 0.0f;
   MorphingSetting& s = morphingSettings->morphingSettings[static_cast<size_t>(index)];
   const float from = s.currentValue;
-  const float target = add ? from + value * 0.01f * (s.max - s.value) : value;
-  const float shown = std::clamp(target, s.min, s.max);
+  const float target = add ? s.Moved(from, value) : value;
+  const float shown = s.Shown(target);
   s.currentValue = limit ? shown : target;
   ml::Tween::Value(sceneObject(), from, shown, shapeAnimTime,
                    [self = ml::Ref<Player>(this), layerName](float x) {

@@ -8,6 +8,7 @@
 #include "engine/fx/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
+#include "game/core/MorphingSettings.h"
 #include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/track/Modifier.h"
@@ -24,6 +25,8 @@ constexpr int kPowerWithoutGates = 300;
 constexpr int kBasePower = 100;
 constexpr float kPushScale = 100.0f;
 constexpr float kLifetimeAfterPunch = 4.0f;
+// As long as the runner's shape change.
+constexpr float kShapeTime = 0.5f;
 
 int IndicatorNumber() {
   NumericIndicator* indicator = GameClass::numericIndicator.Get();
@@ -53,6 +56,7 @@ void Enemy::OnFirstFrame() {
   cameraShake = sceneObject().GetComponentInChildren<CameraShake>();
   animator = sceneObject().GetComponentInChildren<ml::Animator>();
   ragdoll = sceneObject().GetComponentInChildren<Ragdoll>();
+  InitShape();
   playButtonEvent.AddListener(sceneObject(), [self = ml::Ref<Enemy>(this)] {
     if (self) self->ComputePower();
   });
@@ -81,10 +85,35 @@ void Enemy::ComputePower() {
     }
   }
   if (ml::UiText* label = valueText.Get()) label->text = std::to_string(power);
+  ShapeFromPower();
   ml::SceneManager::Get().trace().Emit("enemy_power",
                                        {{"enemy", sceneObject().name()},
                                         {"power", power},
                                         {"big", sceneObject().CompareTag("EnemyBig")}});
+}
+
+void Enemy::InitShape() {
+  ml::Animator* shape = animator.Get();
+  if (!shape || !morphingSettings) return;
+  for (const MorphingSetting& s : morphingSettings->morphingSettings) {
+    shape->SetLayerWeight(shape->GetLayerIndex(s.morphing), s.value);
+  }
+}
+
+void Enemy::ShapeFromPower() {
+  ml::Animator* shape = animator.Get();
+  if (!shape || !morphingSettings) return;
+  const auto percent = static_cast<float>(power - kBasePower);
+  for (const ModifierParameters& p : playerModifier) {
+    const MorphingSetting* s = morphingSettings->Find(p.morphing);
+    const int layer = shape->GetLayerIndex(p.morphing);
+    if (!s || layer < 0) continue;
+    const float to = s->Shown(s->Moved(s->value, percent));
+    ml::Tween::Value(sceneObject(), shape->GetLayerWeight(layer), to, kShapeTime,
+                     [doll = ml::Ref<ml::Animator>(shape), layer](float x) {
+                       if (doll) doll->SetLayerWeight(layer, x);
+                     });
+  }
 }
 
 bool Enemy::PlayerIsStronger() const {

@@ -4,7 +4,10 @@
 // values, a big one's (tagged "EnemyBig") 100 plus the most they can give. It shows
 // green while the runner's number beats its power. Run into, it is knocked away as a
 // ragdoll: a stronger runner grows and gains points, a weaker one (equal counts as
-// weaker) shrinks and loses them.
+// weaker) shrinks and loses them. Its body is the runner's rig with the runner's morph
+// layers: it stands at the runner's starting shape until its power is fixed, then the
+// layers it hands on in a punch grow (or shrink) by its power over 100, in percent, as a
+// runner's would through gates worth that much.
 #include <optional>
 #include <vector>
 
@@ -60,6 +63,8 @@ class Enemy : public GameClass, public IPunchable {
 
  private:
   bool PlayerIsStronger() const;
+  void InitShape();
+  void ShapeFromPower();
   void ShowColour(bool green);
   void Push();
 };

@@ -106,7 +106,7 @@ TEST_F(Shipped, EnemiesAreRagdollsWithAPowerLabelAndColourParts) {
     EXPECT_GE(enemy->ragdoll->bones.size(), 5u);
     std::vector<ml::DistanceJoint*> joints;
     doll.GetComponentsInChildren(joints);
-    EXPECT_EQ(joints.size(), enemy->ragdoll->bones.size() - 2) << "every bone but the hips";
+    EXPECT_EQ(joints.size(), enemy->ragdoll->bones.size() - 2) << "every bone but the torso";
     EXPECT_FALSE(enemy->playerModifier.empty());
     GameClass::playButtonEvent.Invoke();
     EXPECT_EQ(enemy->valueText->text, "300") << "no gates on this track";

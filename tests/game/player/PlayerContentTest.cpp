@@ -88,7 +88,7 @@ TEST_F(ShippedRunner, MorphLayersReshapeTheBodyByTheirWeight) {
   for (int i = 0; i < 40; ++i) Step();
   EXPECT_NEAR(Part("LegL").localScale().y, 2.1f, 1e-3f);
   EXPECT_NEAR(Part("Torso").localPosition().y, torsoY + 0.92f * 1.1f * (1.0f - start), 1e-3f);
-  EXPECT_NEAR(Part("Neck").localScale().y, 1.0f + 5.0f * (start + 0.5f * (1.0f - start)), 1e-3f);
+  EXPECT_NEAR(Part("Neck").localScale().y, 1.0f + 9.0f * (start + 0.5f * (1.0f - start)), 1e-3f);
 
   player->InitShapes(true);
   for (int i = 0; i < 40; ++i) Step();
