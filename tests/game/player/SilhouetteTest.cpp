@@ -144,6 +144,9 @@ TEST_F(Silhouette, EveryMorphLayerChangesItsPartByAtLeastFortyPercent) {
   }
 }
 
+// Every layer moves and scales the parts in proportion to its weight and the layers add
+// up, so what holds at every mix of bounds holds at every weight between them too: the
+// weakest runner, all layers at their minimum, is one of the mixes.
 TEST_F(Silhouette, EveryBodyHoldsTogetherAtEveryMixOfBounds) {
   const std::vector<std::string> layers = Layers();
   for (const Shape& shape : kShapes) {
@@ -181,6 +184,10 @@ TEST_F(Silhouette, EveryBodyHoldsTogetherAtEveryMixOfBounds) {
       for (const Box& b : {leg, torso, neck, head, arm, hand}) {
         EXPECT_GT(std::min({b.size().x, b.size().y, b.size().z}), 0.05f);
         EXPECT_LT(std::max({b.size().x, b.size().y, b.size().z}), 2.5f) << "no part explodes";
+      }
+      for (const ml::SceneObject* p : rig.children()) {
+        const glm::vec3 scale = p->transform().localScale();
+        EXPECT_GT(std::min({scale.x, scale.y, scale.z}), 0.0f) << p->name() << " turned inside out";
       }
     }
   }
