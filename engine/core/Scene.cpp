@@ -127,6 +127,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, C
     component->SetName(c->name());
     component->owner_ = &copy;
     copy.components_.emplace_back(component);
+    copy.ForgetLookups();
     RegisterComponent(*component);
     ctx.Map(c.get(), component);
     pairs.emplace_back(c.get(), component);
@@ -228,6 +229,7 @@ void Scene::DestroyComponentNow(Component& c) {
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; }),
              list.end());
+  c.owner_->ForgetLookups();
   needsCompact_ = true;
 }
 
@@ -248,6 +250,7 @@ void Scene::DestroyNow(SceneObject& object) {
         c->destroyed_ = true;
         c->Invalidate();
       }
+      o.ForgetLookups();
       for (size_t i = 0; i < o.children_.size(); ++i) Finish(scene, *o.children_[i]);
       o.destroyPending_ = true;
       o.Invalidate();
