@@ -96,6 +96,7 @@ void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
   oldList.erase(std::remove(oldList.begin(), oldList.end(), &object), oldList.end());
   object.parent_ = newParent;
   (newParent ? newParent->children_ : roots_).push_back(&object);
+  object.transform().Moved();
   if (!object.ready_ || !live_) return;
   const bool nowActive = object.activeInHierarchy();
   if (wasActive && !nowActive) Lifecycle::DeactivateTree(object);
@@ -261,6 +262,7 @@ void Scene::DestroyNow(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
   object.parent_ = nullptr;
+  object.transform().Moved();
   needsCompact_ = true;
 }
 
