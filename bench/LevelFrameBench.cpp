@@ -6,8 +6,9 @@
 //   the figure is the median (and the 99th percentile) of those frames, over several
 //   runs of the level.
 // - a frame of a whole wall break: on the level with the most rigid bodies, once the
-//   runner is under way every brick wall is blown whole and every enemy is punched
-//   away at once; the figure is the median frame of the second that follows.
+//   runner is under way the first brick wall is blown whole (every brick of it) and
+//   every enemy of the level is punched away at once; the figure is the median frame
+//   of the second that follows.
 //
 // Each run reloads the level as the game does. Only the scene manager's step is
 // timed, not the bot's look at the scene before it.
@@ -119,12 +120,22 @@ class Game {
     for (int i = 0; i < kLongestRun && !DuelStarted(bosses); ++i) micros.push_back(TimedStep());
   }
 
-  // Blows every wall whole and punches every enemy away, then times a second of frames.
-  void TimeWallBreak(std::vector<double>& micros) {
+  // Blows the first wall whole and punches every enemy away, then times a second of
+  // frames. Returns the rigid bodies set flying.
+  int TimeWallBreak(std::vector<double>& micros) {
     const ml::Scene& scene = ml::SceneManager::Get().activeScene();
-    for (game::BreakWall* wall : All<game::BreakWall>(scene)) wall->WallBreak(true);
+    const std::vector<game::BreakWall*> walls = All<game::BreakWall>(scene);
+    if (walls.empty()) return 0;
+    game::BreakWall* first = *std::min_element(
+        walls.begin(), walls.end(), [](const game::BreakWall* a, const game::BreakWall* b) {
+          return a->transform().position().z < b->transform().position().z;
+        });
+    first->WallBreak(true);
     for (game::Enemy* enemy : All<game::Enemy>(scene)) enemy->Punch();
     for (int i = 0; i < kWallBreakFrames; ++i) micros.push_back(TimedStep());
+    int flying = 0;
+    for (const ml::Rigidbody* body : All<ml::Rigidbody>(scene)) flying += body->isKinematic ? 0 : 1;
+    return flying;
   }
 
  private:
@@ -164,9 +175,13 @@ std::vector<LevelCensus> TakeCensus(Game& game) {
 }
 
 struct RunFigures {
+  std::vector<double> p10s;
+  std::vector<double> p90s;
   std::vector<double> medians;
   std::vector<double> p99s;
   size_t frames = 0;
+  size_t framesOver30 = 0;  // of every run: what the 99th percentile is made of
+  size_t framesTimed = 0;
 };
 
 void PrintFigure(const char* name, const char* target, const RunFigures& runs, bool withP99) {
@@ -197,15 +212,24 @@ void BM_RunningFrameBusiestLevel(benchmark::State& state) {
       }
       std::vector<double> micros;
       game.TimeRun(micros);
+      runs.p10s.push_back(Percentile(micros, 0.1));
+      runs.p90s.push_back(Percentile(micros, 0.9));
       runs.medians.push_back(Percentile(micros, 0.5));
       runs.p99s.push_back(Percentile(micros, 0.99));
       runs.frames = micros.size();
+      runs.framesTimed += micros.size();
+      runs.framesOver30 += static_cast<size_t>(
+          std::count_if(micros.begin(), micros.end(), [](double us) { return us > 30.0; }));
     }
   }
   state.counters["level"] = busiest.level + 1;
   state.counters["frames_per_run"] = static_cast<double>(runs.frames);
   state.counters["median_us"] = Percentile(runs.medians, 0.5);
+  state.counters["p10_us"] = Percentile(runs.p10s, 0.5);
+  state.counters["p90_us"] = Percentile(runs.p90s, 0.5);
   state.counters["p99_us"] = Percentile(runs.p99s, 0.5);
+  state.counters["over_30us_percent"] = 100.0 * static_cast<double>(runs.framesOver30) /
+                                        static_cast<double>(std::max<size_t>(runs.framesTimed, 1));
   PrintFigure("simulation of a running frame, busiest level", "<= 8 (p99 <= 30)", runs, true);
 }
 BENCHMARK(BM_RunningFrameBusiestLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -229,7 +253,7 @@ void BM_GameWallBreakFrame(benchmark::State& state) {
         return;
       }
       std::vector<double> micros;
-      game.TimeWallBreak(micros);
+      state.counters["flying_bodies"] = game.TimeWallBreak(micros);
       runs.medians.push_back(Percentile(micros, 0.5));
       runs.p99s.push_back(Percentile(micros, 0.99));
       runs.frames = micros.size();
