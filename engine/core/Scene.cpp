@@ -232,11 +232,13 @@ void Scene::DestroyComponentNow(Component& c) {
     auto it = std::find(list->begin(), list->end(), &c);
     if (it != list->end()) *it = nullptr;
   }
-  auto& list = c.owner_->components_;
+  SceneObject& owner = *c.owner_;
+  owner.ForgetLookups();
+  auto& list = owner.components_;
+  // This deletes the component: nothing may touch `c` after it.
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; }),
              list.end());
-  c.owner_->ForgetLookups();
   needsCompact_ = true;
 }
 
