@@ -89,7 +89,7 @@ std::optional<float> Autoplay::AimFor(const std::vector<Sighting>& ahead, glm::v
   return lane;
 }
 
-bool Autoplay::Misjudges(const void* thing) {
+bool Autoplay::Misjudges(ml::ObjectHandle thing) {
   for (const auto& [seen, wrong] : judged_) {
     if (seen == thing) return wrong;
   }
@@ -108,7 +108,9 @@ void Autoplay::SeeGates(glm::vec3 runner, float reach) {
     if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
     // A pair is judged once, as one choice: a wrong judgement swaps the two gates.
     const game::Modifier* partner = gate->otherGate.Get();
-    const void* pair = partner && partner < gate ? static_cast<const void*>(partner) : gate;
+    const ml::ObjectHandle own = gate->Handle();
+    const ml::ObjectHandle pair =
+        partner && partner->Handle().index < own.index ? partner->Handle() : own;
     const bool take = gate->isGreen != Misjudges(pair);
     // Wrongly judged, the worse gate looks the better one.
     ahead_.push_back({p, take, Misjudges(pair) ? -gate->value : gate->value, false});
@@ -133,7 +135,7 @@ void Autoplay::SeeEnemies(glm::vec3 runner, float reach) {
     ml::SceneObject& shown = whole ? whole->sceneObject() : *enemy;
     const std::optional<int> power = ShownNumber(shown, labels_);
     if (!power) continue;
-    const bool take = (*power < mine) != Misjudges(enemy);
+    const bool take = (*power < mine) != Misjudges(enemy->Handle());
     ahead_.push_back({p, take, mine - *power, true});
   }
 }
@@ -242,8 +244,9 @@ void Autoplay::BeforeFrame() {
   }
   if (waitFrames_ > 0) --waitFrames_;
   const game::Player* runner = game::GameClass::player.Get();
-  if (runner != level_) {  // a new level: what was judged belongs to the old one
-    level_ = runner;
+  const ml::ObjectHandle level = runner ? runner->Handle() : ml::ObjectHandle{};
+  if (level != level_) {  // a new level: what was judged belongs to the old one
+    level_ = level;
     judged_.clear();
   }
   if (lobby_.Waits()) {  // the lobby first: three picks and play, then the level

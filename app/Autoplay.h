@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "app/LobbyBot.h"
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 
 namespace ml {
@@ -73,15 +74,17 @@ class Autoplay {
   void LookAhead(glm::vec3 runner);
   void SeeGates(glm::vec3 runner, float reach);
   void SeeEnemies(glm::vec3 runner, float reach);
-  bool Misjudges(const void* thing);
+  // Things are known by their handles, never by their addresses: a new level may put an
+  // object where an old one was, and the bot must not take it for the old one.
+  bool Misjudges(ml::ObjectHandle thing);
   void LiftFinger();
 
   ml::Random random_;
   LobbyBot lobby_;
   BotStyle style_;
   Phase phase_ = Phase::Wait;
-  const void* level_ = nullptr;  // the runner of the level being played
-  int tapFrames_ = 0;            // frames the tapping finger stays down
+  ml::ObjectHandle level_;  // the runner of the level being played
+  int tapFrames_ = 0;       // frames the tapping finger stays down
   int waitFrames_ = 30;
   bool steering_ = false;
   glm::vec2 point_{0.0f};
@@ -94,7 +97,7 @@ class Autoplay {
   std::vector<ml::UiText*> labels_;
   // The gates and enemies the bot has already judged wrongly or rightly, so that a
   // misjudgement sticks (a person does not change their mind every frame).
-  std::vector<std::pair<const void*, bool>> judged_;
+  std::vector<std::pair<ml::ObjectHandle, bool>> judged_;
 };
 
 }  // namespace app

@@ -177,7 +177,7 @@ void SceneCollector::Collect(RenderFrame& frame) {
   CollectLighting(frame);
   CollectMeshes(frame);
   CollectParticles(frame);
-  if (const UiSystem* ui = SceneManager::Get().FindSystem<UiSystem>()) {
+  if (UiSystem* ui = SceneManager::Get().FindSystem<UiSystem>()) {
     const float aspect =
         static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
     CollectUi(ui->drawList(), ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera),

@@ -29,9 +29,12 @@ class Component : public Object {
   virtual void OnActivate() {}
   // Once, at the start of the first frame in which it is enabled and active.
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
+  // The default frame steps tell the scene that the component has none, and the scene
+  // stops calling them: most components (transforms, renderers, colliders) have none.
+  // An override never calls them.
+  virtual void OnFrame() { hasFrame_ = false; }
   // After physics, for camera and follow work that must see the frame's final poses.
-  virtual void OnLateFrame() {}
+  virtual void OnLateFrame() { hasLateFrame_ = false; }
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
 
@@ -46,6 +49,8 @@ class Component : public Object {
   bool activated_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool hasFrame_ = true;
+  bool hasLateFrame_ = true;
 };
 
 }  // namespace ml

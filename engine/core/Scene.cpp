@@ -18,6 +18,7 @@ void Lifecycle::Refresh(Component& c) {
   const bool shouldRun = c.enabled_ && owner.activeInHierarchy() && !c.destroyed_;
   if (shouldRun && !c.activated_) {
     c.activated_ = true;
+    if (!c.started_) owner.scene_->firstFramesPending_ = true;
     c.OnActivate();
   } else if (!shouldRun && c.activated_) {
     c.activated_ = false;
@@ -85,7 +86,10 @@ SceneObject* Scene::Find(std::string_view path) const {
 }
 
 void Scene::RegisterComponent(Component& component) {
-  if (live_) components_.push_back(&component);
+  if (!live_) return;
+  components_.push_back(&component);
+  frameSteps_.push_back(&component);
+  lateFrameSteps_.push_back(&component);
 }
 
 void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
@@ -96,6 +100,7 @@ void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
   oldList.erase(std::remove(oldList.begin(), oldList.end(), &object), oldList.end());
   object.parent_ = newParent;
   (newParent ? newParent->children_ : roots_).push_back(&object);
+  object.transform().Moved();
   if (!object.ready_ || !live_) return;
   const bool nowActive = object.activeInHierarchy();
   if (wasActive && !nowActive) Lifecycle::DeactivateTree(object);
@@ -127,6 +132,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, C
     component->SetName(c->name());
     component->owner_ = &copy;
     copy.components_.emplace_back(component);
+    copy.ForgetLookups();
     RegisterComponent(*component);
     ctx.Map(c.get(), component);
     pairs.emplace_back(c.get(), component);
@@ -222,9 +228,14 @@ void Scene::DestroyComponentNow(Component& c) {
   if (c.created_) c.OnDestroy();
   c.destroyed_ = true;
   c.Invalidate();
-  auto it = std::find(components_.begin(), components_.end(), &c);
-  if (it != components_.end()) *it = nullptr;
-  auto& list = c.owner_->components_;
+  for (std::vector<Component*>* list : {&components_, &frameSteps_, &lateFrameSteps_}) {
+    auto it = std::find(list->begin(), list->end(), &c);
+    if (it != list->end()) *it = nullptr;
+  }
+  SceneObject& owner = *c.owner_;
+  owner.ForgetLookups();
+  auto& list = owner.components_;
+  // This deletes the component: nothing may touch `c` after it.
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; }),
              list.end());
@@ -248,6 +259,7 @@ void Scene::DestroyNow(SceneObject& object) {
         c->destroyed_ = true;
         c->Invalidate();
       }
+      o.ForgetLookups();
       for (size_t i = 0; i < o.children_.size(); ++i) Finish(scene, *o.children_[i]);
       o.destroyPending_ = true;
       o.Invalidate();
@@ -258,12 +270,16 @@ void Scene::DestroyNow(SceneObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
   object.parent_ = nullptr;
+  object.transform().Moved();
   needsCompact_ = true;
 }
 
 void Scene::Compact() {
   needsCompact_ = false;
-  std::erase_if(components_, [](Component* c) { return c == nullptr || c->destroyed_; });
+  const auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
+  std::erase_if(components_, gone);
+  std::erase_if(frameSteps_, gone);
+  std::erase_if(lateFrameSteps_, gone);
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsValid(); });
 }
 
@@ -273,11 +289,15 @@ void Scene::DestroyAll() {
   componentDestroyQueue_.clear();
   delayedDestroys_.clear();
   components_.clear();
+  frameSteps_.clear();
+  lateFrameSteps_.clear();
   objects_.clear();
   roots_.clear();
 }
 
 void Scene::RunFirstFrames() {
+  if (!firstFramesPending_) return;
+  firstFramesPending_ = false;
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
@@ -287,20 +307,26 @@ void Scene::RunFirstFrames() {
   }
 }
 
-void Scene::RunFrames() {
-  const size_t count = components_.size();
+void Scene::RunStep(std::vector<Component*>& list, void (Component::*step)(),
+                    bool Component::*has) {
+  // Components made during the step join at the end and start with the next frame.
+  const size_t count = list.size();
+  size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->activated_ && c->started_) c->OnFrame();
+    Component* c = list[i];
+    if (c && c->activated_ && c->started_) (c->*step)();
+    if (!c || c->*has) list[kept++] = c;
   }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
+             list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Scene::RunFrames() {
+  RunStep(frameSteps_, &Component::OnFrame, &Component::hasFrame_);
 }
 
 void Scene::RunLateFrames() {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->activated_ && c->started_) c->OnLateFrame();
-  }
+  RunStep(lateFrameSteps_, &Component::OnLateFrame, &Component::hasLateFrame_);
 }
 
 }  // namespace ml

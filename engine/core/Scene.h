@@ -73,12 +73,16 @@ class Scene {
  private:
   friend class SceneObject;
   friend class Transform;
+  friend class Lifecycle;
 
   void Reparent(SceneObject& object, SceneObject* newParent);
   void RegisterComponent(Component& component);
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void Compact();
+  // Runs a frame step over `list` and drops from it the components found to have none.
+  static void RunStep(std::vector<Component*>& list, void (Component::*step)(),
+                      bool Component::*has);
   static void CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
                          const class CopyContext& ctx);
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
@@ -89,6 +93,12 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; null once destroyed
+  // The components with a frame step, and with a late frame step: creation order, null
+  // once destroyed, each component until its first call shows it has none.
+  std::vector<Component*> frameSteps_;
+  std::vector<Component*> lateFrameSteps_;
+  // Some component may wait for its first frame (one was activated since the last look).
+  bool firstFramesPending_ = false;
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   struct DelayedDestroy {

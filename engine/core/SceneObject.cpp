@@ -90,6 +90,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& added = *component;
   added.owner_ = this;
   components_.push_back(std::move(component));
+  ForgetLookups();
   scene_->RegisterComponent(added);
   if (ready_ && scene_->live()) Lifecycle::Refresh(added);
   return added;

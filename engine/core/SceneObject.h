@@ -1,6 +1,8 @@
 #pragma once
 // A node of the scene graph: name, tag, active flag, a transform, components and
 // ordered children. Scene objects are created by a Scene and owned by it.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +68,22 @@ class SceneObject final : public Object {
   friend class Transform;
   friend class Lifecycle;
 
+  // GetComponent's last answers, by the type asked for. An object is asked for the same
+  // few types frame after frame (its canvas, its group, its rigid body), and a
+  // dynamic_cast walk over its components compares type names for each one it passes.
+  // Forgotten whenever a component joins or leaves the object.
+  struct Lookup {
+    const void* type = nullptr;        // kLookupKey of the type asked for
+    const Component* owner = nullptr;  // the component found, or null
+    void* found = nullptr;             // the same as the type asked for
+  };
+  template <class T>
+  static inline constexpr char kLookupKey = 0;
+  static constexpr size_t kLookups = 4;
+  void ForgetLookups() const { lookups_ = {}; }
+  template <class T>
+  T* FindComponent(const Component*& owner) const;
+
   Scene* scene_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
@@ -75,14 +93,35 @@ class SceneObject final : public Object {
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_;
+  mutable std::array<Lookup, kLookups> lookups_{};
+  mutable uint8_t nextLookup_ = 0;  // the entry a new answer replaces
 };
 
 template <class T>
-T* SceneObject::GetComponent() const {
+T* SceneObject::FindComponent(const Component*& owner) const {
   for (const auto& c : components_) {
-    if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed_) return typed;
+    if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed_) {
+      owner = c.get();
+      return typed;
+    }
   }
+  owner = nullptr;
   return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  using Plain = std::remove_cv_t<T>;
+  const void* key = &kLookupKey<Plain>;
+  for (const Lookup& lookup : lookups_) {
+    const bool live = !lookup.owner || !lookup.owner->destroyed_;
+    if (lookup.type == key && live) return static_cast<Plain*>(lookup.found);
+  }
+  const Component* owner = nullptr;
+  Plain* found = FindComponent<Plain>(owner);
+  lookups_[nextLookup_] = {key, owner, found};
+  nextLookup_ = static_cast<uint8_t>((nextLookup_ + 1) % kLookups);
+  return found;
 }
 
 template <class T>

@@ -56,9 +56,30 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::worldMatrix() const {
+void Transform::Moved() {
+  if (stale_) return;  // and so is everything below it
+  stale_ = true;
+  for (SceneObject* child : sceneObject().children()) child->transform().Moved();
+}
+
+void Transform::UpdateWorld() const {
   const Transform* p = parent();
-  return p ? p->worldMatrix() * localMatrix() : localMatrix();
+  if (p) {
+    if (p->stale_) p->UpdateWorld();
+    worldMatrix_ = p->worldMatrix_ * localMatrix();
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+    worldScale_ = p->worldScale_ * localScale_;
+  } else {
+    worldMatrix_ = localMatrix();
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  stale_ = false;
+}
+
+const glm::mat4& Transform::worldMatrix() const {
+  if (stale_) UpdateWorld();
+  return worldMatrix_;
 }
 
 glm::vec3 Transform::position() const {
@@ -68,22 +89,23 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
   const Transform* p = parent();
-  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+  if (stale_) UpdateWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  Moved();
 }
 
 glm::vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
+  if (stale_) UpdateWorld();
+  return worldScale_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -120,6 +142,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   for (int i = 0; i < 3; ++i) {
     localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
   }
+  Moved();
 }
 
 }  // namespace ml

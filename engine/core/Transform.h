@@ -2,6 +2,11 @@
 // Position, rotation and scale of a scene object relative to its parent.
 // Euler angles are degrees applied z first, then x, then y; read back in [0, 360).
 // A positive yaw turns +z toward +x.
+//
+// The world pose (matrix, rotation, scale) is kept once worked out and worked out again
+// only after this transform or one above it changed: a change marks the transform and
+// everything below it stale (stopping at what is stale already, since below a stale
+// transform everything is), and a read brings the chain above it up to date first.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,11 +22,23 @@ class Transform final : public Component {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    Moved();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Moved();
+  }
   glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = EulerToQuat(e); }
+  void SetLocalEulerAngles(const glm::vec3& e) {
+    localRotation_ = EulerToQuat(e);
+    Moved();
+  }
 
   glm::vec3 position() const;
   void SetPosition(const glm::vec3& world);
@@ -37,7 +54,7 @@ class Transform final : public Component {
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
   glm::mat4 localMatrix() const;
-  glm::mat4 worldMatrix() const;
+  const glm::mat4& worldMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -52,9 +69,19 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool keepWorld = true);
 
  private:
+  friend class Scene;
+  // Marks this transform and everything below it stale.
+  void Moved();
+  void UpdateWorld() const;
+
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // The world pose, valid while `stale_` is false.
+  mutable bool stale_ = true;
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
 };
 
 }  // namespace ml

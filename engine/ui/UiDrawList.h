@@ -1,7 +1,7 @@
 #pragma once
 // What the renderer draws of the UI this frame: canvases in drawing order, each with
-// its items in drawing order (later on top). Rebuilt by UiSystem in the OnRender stage
-// (install the UI before the renderer); the pointers stay valid until the next frame.
+// its items in drawing order (later on top). Built by UiSystem when the renderer first
+// asks for it in a frame; the pointers stay valid until the next frame.
 #include <cstdint>
 #include <vector>
 

@@ -91,6 +91,10 @@ void UiSystem::AddCanvas(Canvas& canvas) {
   canvases_.emplace_back(canvas);
 }
 
+void UiSystem::DropInactiveCanvases() {
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || !c->IsActiveAndEnabled(); });
+}
+
 void UiSystem::SortedScreenCanvases(std::vector<Canvas*>& out) const {
   out.clear();
   for (const Ref<Canvas>& ref : canvases_) {
@@ -247,8 +251,14 @@ void DrawObject(const SceneObject& o, const UiBounds& local, const UiSpace& spac
 
 }  // namespace
 
+const UiDrawList& UiSystem::drawList() {
+  if (drawListFrame_ != SceneManager::Get().time().frameCount) BuildDrawList();
+  return drawList_;
+}
+
 void UiSystem::BuildDrawList() {
-  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || !c->IsActiveAndEnabled(); });
+  drawListFrame_ = SceneManager::Get().time().frameCount;
+  DropInactiveCanvases();
   drawList_.Clear();
   const glm::vec2 screen = screenSize();
   drawList_.screenSize = screen;

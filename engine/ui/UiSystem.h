@@ -46,16 +46,22 @@ class UiSystem final : public System {
   // when it is not under an active screen canvas. The bot taps buttons here.
   std::optional<UiBounds> ScreenBoundsOf(const SceneObject& object) const;
 
-  // Rebuilds the draw list now (done in OnRender; callable again after late changes).
+  // The draw list of this frame, built on the first call in each frame (the renderer's,
+  // in its render stage); the pointers in it stay valid until the next frame.
+  const UiDrawList& drawList();
+  // Rebuilds the draw list now (after changes made later in the same frame).
   void BuildDrawList();
-  const UiDrawList& drawList() const { return drawList_; }
 
-  void OnRender() override { BuildDrawList(); }
+  // Once a frame, before the renderer: the canvases no longer active leave the list (one
+  // that comes back joins at its end, which orders canvases of equal sort order).
+  void OnRender() override { DropInactiveCanvases(); }
+
   void OnSceneUnloading() override { pressed_.clear(); }
 
  private:
   friend class Canvas;
   void AddCanvas(Canvas& canvas);
+  void DropInactiveCanvases();
   void SortedScreenCanvases(std::vector<Canvas*>& out) const;
   void OnFingerDown(const Finger& finger);
   void OnFingerUpdate(const Finger& finger);
@@ -69,6 +75,7 @@ class UiSystem final : public System {
   };
   std::vector<Press> pressed_;
   UiDrawList drawList_;
+  int64_t drawListFrame_ = -1;  // the frame the draw list was built in
   mutable std::vector<Canvas*> scratch_;
 };
 

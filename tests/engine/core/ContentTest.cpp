@@ -92,12 +92,15 @@ TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
   ASSERT_EQ(settings->notes.size(), 1u);
   EXPECT_EQ(settings->notes[0].weight, 1);
   settings->lives = 99;
+  const ml::ObjectHandle firstHandle = first->Handle();
 
   ml::SceneManager::Get().ReloadActiveScene();
   ml::SceneManager::Get().Step(1.0f / 60.0f);
   auto* second =
       ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
-  EXPECT_NE(first, second) << "the scene's objects are new";
+  // By handle: the new component may well take the old one's memory.
+  EXPECT_EQ(ml::Object::Resolve(firstHandle), nullptr) << "the scene's objects are new";
+  EXPECT_NE(second->Handle(), firstHandle);
   EXPECT_EQ(second->settings.Get(), settings) << "the asset is the same object";
   EXPECT_EQ(second->settings->lives, 99);
 }
