@@ -153,29 +153,30 @@ void main() {}
 )";
 
 // One triangle that covers the screen at the far plane; drawn after the opaque meshes,
-// so only the pixels nothing covers are shaded. Each looks up its view direction.
+// so only the pixels nothing covers are shaded. Each looks up the height of its view
+// direction, which (unnormalised, from the far point before its divide) blends linearly
+// across the screen.
 const char* const kSkyVertex = R"(#version 300 es
 uniform mat4 uInverseViewProjection;
-out vec4 vFar;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  // The far-plane point before its divide is linear across the screen.
-  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = far.xyz - uCameraPosition * far.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec4 vFar;
-uniform vec3 uCameraPosition;
+in vec3 vDirection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
-  float e = dir.y;
+  float e = vDirection.y * inversesqrt(dot(vDirection, vDirection));
   vec3 low = mix(uFogColor, uSkyBottom, smoothstep(0.0, 0.08, e));
   fragColor = vec4(mix(low, uSkyTop, smoothstep(0.08, 0.65, e)), 1.0);
 }
