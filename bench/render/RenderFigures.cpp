@@ -17,9 +17,11 @@ struct Figure {
 
 // One run of the bench on the busiest level; false when it failed or printed no time.
 bool RunOnce(const char* self, Figure& figure) {
-  const std::string command = std::string("env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ") +
-                              figure.environment + " '" + self + "' --scene Game --level " +
-                              std::to_string(kBusiestLevel) + " --frames 600 2>&1";
+  // env takes its -u before the variables it sets.
+  const std::string command = std::string("env ") + figure.environment +
+                              " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" + self +
+                              "' --scene Game --level " + std::to_string(kBusiestLevel) +
+                              " --frames 600 2>&1";
   std::FILE* out = popen(command.c_str(), "r");
   if (!out) return false;
   char line[512];
