@@ -191,12 +191,19 @@ MeshData Lathe(const std::vector<Strip>& strips, int segments) {
       }
     }
     for (size_t j = 0; j + 1 < strip.size(); ++j) {
+      // A ring of radius 0 (a pole, a cone's tip, a cap's centre) meets the next ring in
+      // triangles, not quads: the quads' other halves would have no area and still cost
+      // their setup in software GL.
+      const bool pointBelow = strip[j].r < 1e-6f, pointAbove = strip[j + 1].r < 1e-6f;
       for (int i = 0; i < segments; ++i) {
         const auto at = [&](size_t row, int col) {
           return static_cast<uint16_t>(base + row * static_cast<size_t>(ring) +
                                        static_cast<size_t>(col));
         };
-        AddQuad(mesh, at(j, i), at(j, i + 1), at(j + 1, i + 1), at(j + 1, i));
+        if (!pointBelow)
+          mesh.indices.insert(mesh.indices.end(), {at(j, i), at(j, i + 1), at(j + 1, i + 1)});
+        if (!pointAbove)
+          mesh.indices.insert(mesh.indices.end(), {at(j, i), at(j + 1, i + 1), at(j + 1, i)});
       }
     }
   }
@@ -240,6 +247,11 @@ MeshData BuildCone(int segments) {
                segments);
 }
 
+// Rounded by less than a sixth of its smallest side.
+bool SlightlyRounded(const MeshKey& key) {
+  return key.radius <= 0.16f * std::min({key.extent.x, key.extent.y, key.extent.z});
+}
+
 }  // namespace
 
 MeshData BuildMesh(const MeshKey& key) {
@@ -248,7 +260,10 @@ MeshData BuildMesh(const MeshKey& key) {
     case MeshShape::Box:
       return BuildBox(glm::max(key.extent, glm::vec3(1e-3f)));
     case MeshShape::RoundedBox:
-      return BuildRoundedBox(key.extent, key.radius, std::clamp(segments / 8, 1, 8));
+      // A slight rounding (a brick's) is a few pixels wide even near the camera: one band
+      // of bevel with smooth normals draws it, for a seventh of the triangles.
+      return BuildRoundedBox(key.extent, key.radius,
+                             SlightlyRounded(key) ? 1 : std::clamp(segments / 8, 1, 8));
     case MeshShape::Sphere:
       return BuildSphere(segments);
     case MeshShape::Capsule:
@@ -271,8 +286,7 @@ MeshKey ShadowCasterKey(const MeshKey& key) {
     case MeshShape::RoundedBox: {
       // Slight rounding is lost within a texel or two; a large one shapes the shadow and
       // keeps a single band of bevel.
-      const float smallest = std::min({key.extent.x, key.extent.y, key.extent.z});
-      if (key.radius <= 0.16f * smallest) return {MeshShape::Box, 16, key.extent, 0.0f};
+      if (SlightlyRounded(key)) return {MeshShape::Box, 16, key.extent, 0.0f};
       MeshKey bevelled = key;
       bevelled.segments = 8;
       return bevelled;

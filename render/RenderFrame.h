@@ -44,9 +44,9 @@ struct MeshInstance {
   glm::vec4 color{1.0f};
   glm::vec3 emission{0.0f};  // already multiplied by its strength
   float smoothness = 0.5f;
-  bool castShadows = true;  // into this frame's shadow area
-  bool visible = true;      // to the camera (a shadow caster may be out of view)
-  bool receiveShadows = true;
+  bool castShadows = true;     // into this frame's shadow area
+  bool visible = true;         // to the camera (a shadow caster may be out of view)
+  bool receiveShadows = true;  // and lies in this frame's shadow area
   bool unlit = false;
   bool transparent = false;
   bool writesDepth = false;  // transparent ones: hide later drawing behind them

@@ -251,7 +251,10 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
         frame.environment.fog &&
         glm::distance(centre, frame.camera.position) - radius >= frame.environment.fogEnd;
     const bool visible = !fogged && view.Intersects(centre, radius);
-    const bool casts = r->castShadows && frame.light.castShadows && sun.Intersects(centre, radius);
+    // Only what lies in the sun's shadow area can cast or take a shadow: the rest (far
+    // scenery) is drawn without the lookup, which its pixels would pay to read lit.
+    const bool inSunArea = frame.light.castShadows && sun.Intersects(centre, radius);
+    const bool casts = r->castShadows && inSunArea;
     if (!visible && !casts) continue;
     if (visible && r->receiveShadows) floor = std::min(floor, LowestPoint(place.key, model));
     const Material& m = r->drawnMaterial();
@@ -263,7 +266,7 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
     out.smoothness = std::clamp(m.smoothness, 0.0f, 1.0f);
     out.castShadows = casts && !m.transparent;
     out.visible = visible;
-    out.receiveShadows = r->receiveShadows;
+    out.receiveShadows = r->receiveShadows && inSunArea;
     out.unlit = m.unlit;
     out.transparent = m.transparent;
     out.writesDepth = m.transparent && m.writesDepth;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kInstanceFloats = 28;  // model (16), colour (4), emission + power (4), flags (4)
 constexpr int kParticleFloats = 12;  // centre + size (4), colour (4), flags (4)
+constexpr float kFaintestHighlight = 0.035f;  // the strength of a smoothness of about 0.2
 
 auto KeyTuple(const MeshKey& k) {
   return std::make_tuple(k.shape, k.segments, k.extent.x, k.extent.y, k.extent.z, k.radius);
@@ -89,7 +90,7 @@ bool WorldRenderer::Initialise() {
 
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -170,7 +171,9 @@ void WorldRenderer::UploadInstances(const RenderFrame& frame) {
     const glm::vec3 linear = glm::vec3(m.color) * glm::vec3(m.color);
     // A smoother surface has a tighter and brighter highlight.
     const float power = std::exp2(m.smoothness * 9.0f + 2.0f);
-    const float highlight = m.smoothness * m.smoothness * 0.8f;
+    // A highlight too faint to see costs its pixels all the same: rough surfaces have none.
+    const float strength = m.smoothness * m.smoothness * 0.8f;
+    const float highlight = strength < kFaintestHighlight ? 0.0f : strength;
     staging_.insert(staging_.end(), {linear.x, linear.y, linear.z, m.color.w});
     staging_.insert(staging_.end(), {m.emission.x, m.emission.y, m.emission.z, power});
     staging_.insert(staging_.end(),
@@ -198,6 +201,9 @@ void WorldRenderer::DrawShadows(const RenderFrame& frame, const glm::mat4& light
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // The outermost texels stay empty: a lookup past the map's edge reads them, and lit.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Closed shapes cast with their back faces: a face turned to the sun then lies a whole
@@ -229,6 +235,7 @@ void WorldRenderer::DrawShadows(const RenderFrame& frame, const glm::mat4& light
     shadowsDrawn_ = true;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 
@@ -269,6 +276,8 @@ void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
   SetMat4(meshProgram_, "uShadowMatrix", toMap * lightViewProjection);
   SetVec3(meshProgram_, "uCameraPosition", frame.camera.position);
+  SetVec3(meshProgram_, "uCameraForward",
+          glm::normalize(frame.camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f));
   SetVec3(meshProgram_, "uLightDirection", glm::normalize(light.direction));
   SetVec3(meshProgram_, "uLightColor", Linear(light.color) * light.intensity);
   SetVec3(meshProgram_, "uAmbientSky", Linear(light.ambientSky));

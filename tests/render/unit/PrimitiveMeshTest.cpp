@@ -132,6 +132,19 @@ TEST(PrimitiveMesh, ShadowStandInsKeepRoundPartsThatShowInTheShadow) {
   }
 }
 
+TEST(PrimitiveMesh, SlightlyRoundedBoxesAreDrawnWithOneBandOfBevel) {
+  // A brick's rounding is a few pixels wide: the bevel draws it whatever the detail asked.
+  const MeshKey brick{MeshShape::RoundedBox, 64, {1.0f, 0.5f, 0.6f}, 0.05f};
+  MeshKey bevelled = brick;
+  bevelled.segments = 8;
+  EXPECT_EQ(BuildMesh(brick).indices.size(), BuildMesh(bevelled).indices.size());
+  // A strong rounding keeps its grid, finer with more segments.
+  const MeshKey pillow{MeshShape::RoundedBox, 16, {1.0f, 0.5f, 0.6f}, 0.2f};
+  MeshKey coarsePillow = pillow;
+  coarsePillow.segments = 8;
+  EXPECT_GT(BuildMesh(pillow).indices.size(), BuildMesh(coarsePillow).indices.size());
+}
+
 TEST(PrimitiveMesh, RoundedBoxCornersKeepTheirRadius) {
   const glm::vec3 half(0.5f, 0.25f, 0.15f);
   const float radius = 0.1f;

@@ -111,6 +111,27 @@ TEST_F(SceneCollectorTest, LeavesOutWhatNeitherTheCameraNorTheSunSees) {
   EXPECT_EQ(frame.meshes.size(), 1u);
 }
 
+TEST_F(SceneCollectorTest, TakesShadowsOnlyWithinTheSunsShadowArea) {
+  // The shadow area reaches about 30 units ahead of the default camera.
+  AddRenderer("Near", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 10});
+  MeshRenderer& far = AddRenderer("Far", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 90});
+  AddRenderer("Long", PrimitiveKind::Box, {1, 1, 120}, {0, 0, 60});
+  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  RenderFrame frame;
+  collector_.CollectMeshes(frame);
+  ASSERT_EQ(frame.meshes.size(), 3u);
+  EXPECT_TRUE(frame.meshes[0].receiveShadows);
+  EXPECT_FALSE(frame.meshes[1].receiveShadows);  // in view, past every shadow
+  EXPECT_FALSE(frame.meshes[1].castShadows);
+  EXPECT_TRUE(frame.meshes[2].receiveShadows);  // reaches into the area
+  // A renderer that takes no shadows takes none near the camera either.
+  far.transform().SetLocalPosition({0, 0, 12});
+  far.receiveShadows = false;
+  frame.Clear();
+  collector_.CollectMeshes(frame);
+  EXPECT_FALSE(frame.meshes[1].receiveShadows);
+}
+
 TEST_F(SceneCollectorTest, LeavesOutWhatLiesWhollyInTheFog) {
   AddRenderer("Near", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 30});
   AddRenderer("PastTheFog", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 120});
