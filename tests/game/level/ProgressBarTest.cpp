@@ -53,7 +53,7 @@ TEST_F(ShippedProgressBar, FillsAsTheRunnerRunsToTheFinish) {
   EXPECT_GT(GameClass::finishZ, start + 10.0f);
   EXPECT_FLOAT_EQ(fill.fillAmount, 0.0f);
   Step(30);
-  GameClass::gameManager->canvas->lobby->PlayButton();  // out of the lobby, turned to the track
+  GameClass::gameManager->lobby()->PlayButton();  // out of the lobby, turned to the track
   Step(70);
   auto& touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
   touch.PointerDown(0, 270, 700);  // the first touch starts the run

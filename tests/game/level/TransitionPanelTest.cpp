@@ -33,7 +33,7 @@ class TransitionPanel : public gametest::GameFixture {
 TEST_F(TransitionPanel, BeginClosesTheCurtainBeforeTheReloadAndTheNextSceneOpensIt) {
   Step();
   EXPECT_FALSE(Panel().activeSelf());
-  game::GameClass::gameManager->ResetLevel();
+  game::GameManager::Current()->ResetLevel();
   Step(27);  // the reload comes half a second after the call
   ASSERT_TRUE(Panel().activeSelf());
   EXPECT_TRUE(Panel().GetComponent<ml::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Begin"));

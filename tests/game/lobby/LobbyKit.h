@@ -90,8 +90,9 @@ class LobbyTest : public gatetest::GateTest {
     using Type = ml::AnimatorParameterType;
     ml::SceneObject& hud = scene->CreateObject("Hud");
     auto& canvas = hud.AddComponent<game::CanvasManager>();
-    GameClass::gameManager = &hud.AddComponent<game::GameManager>();
-    GameClass::gameManager->canvas = &canvas;
+    auto& manager = hud.AddComponent<game::GameManager>();
+    GameClass::gameManager = &manager;
+    manager.canvas = &canvas;
 
     ml::SceneObject& root = scene->CreateObject("Lobby");
     lobbyAnimator =
