@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "../../game/GameFixture.h"
 #include "app/Autoplay.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
@@ -17,6 +16,7 @@
 #include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UiSystem.h"
@@ -17,6 +16,7 @@
 #include "game/track/Modifier.h"
 #include "game/track/Obstacle.h"
 #include "platform/Platform.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void AddFixtureObstaclesIfNone() {
   }
 }
 
-class LevelLoopRun : public apptest::AppTest {
+class LevelLoopRun : public support::ScratchTest {
  protected:
   // One process's run: the shared game state starts as a fresh process's would.
   std::string Run(const std::string& traceName, int frames, const std::string& scene = "LoopDemo",

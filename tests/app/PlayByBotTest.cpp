@@ -12,16 +12,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "game/core/GameClass.h"
 #include "platform/Platform.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlayByBot : public apptest::AppTest {
+class PlayByBot : public support::ScratchTest {
  protected:
   // One fresh process's run of the game scene with the bot; returns the trace.
   std::vector<nlohmann::json> Play(app::Options options, int frames) {

@@ -6,21 +6,21 @@
 #include <functional>
 #include <sstream>
 
-#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "app/InputRecorder.h"
 #include "app/Invariants.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/GameClass.h"
 #include "platform/Platform.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using apptest::ReadText;
+using support::ReadText;
 
-class RandomPlay : public apptest::AppTest {
+class RandomPlay : public support::ScratchTest {
  protected:
   // One process's run from a fresh install; returns its trace.
   std::string Run(app::Options options, const std::string& traceName, bool* failed = nullptr,

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "AppTest.h"
 #include "app/Bootstrap.h"
 #include "engine/EngineSetup.h"
 #include "engine/core/Random.h"
@@ -21,19 +20,17 @@
 #include "game/core/GameClass.h"
 #include "game/core/Saving.h"
 #include "platform/Platform.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using apptest::ReadText;
+using support::ReadText;
 
-class SaveUnderStress : public apptest::AppTest {
+class SaveUnderStress : public support::ScratchTest {
  protected:
-  void TearDown() override {
-    ml::SceneManager::Get().Shutdown();
-    AppTest::TearDown();
-  }
+  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
 
   // The game's own save, over and over, each with the next level number and its
   // switches set from it, so a file mixing two saves shows.

@@ -1,10 +1,9 @@
 #pragma once
-// The game fixture with the settings panel and the track helpers registered, and the
-// shipped content at hand.
+// The game fixture with the settings panel and the track helpers registered, the
+// shipped content at hand and taps on the screen.
 #include <memory>
 #include <string>
 
-#include "../GameFixture.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
 #include "engine/input/TouchService.h"
@@ -13,10 +12,11 @@
 #include "game/core/CoreTypes.h"
 #include "game/core/SettingsView.h"
 #include "game/track/TrackTypes.h"
+#include "tests/game/GameFixture.h"
 
-namespace settingstest {
+namespace gametest {
 
-class SettingsKit : public gametest::GameFixture {
+class ShippedFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -48,4 +48,4 @@ class SettingsKit : public gametest::GameFixture {
   ml::TouchService* touch = nullptr;
 };
 
-}  // namespace settingstest
+}  // namespace gametest

@@ -19,25 +19,26 @@
 #include "engine/ui/UiTypes.h"
 #include "render/SceneCollector.h"
 #include "render/ViewMath.h"
+#include "tests/support/EngineFixture.h"
 
 namespace ml {
 namespace {
 
-class SceneCollectorTest : public ::testing::Test {
+class SceneCollectorTest : public support::EngineFixture {
  protected:
+  void InstallSystems() override {
+    Engine().InstallSystems<RenderList, ParticleSystem, CameraBrain>();
+  }
   void SetUp() override {
-    SceneManager::Get().Shutdown();
     RegisterUiTypes();
     RegisterCameraTypes();
     RegisterFxTypes();
-    SceneManager::Get().InstallSystems<RenderList, ParticleSystem, CameraBrain>();
-    scene_ = &SceneManager::Get().CreateEmptyScene("T");
+    EngineFixture::SetUp();
   }
-  void TearDown() override { SceneManager::Get().Shutdown(); }
 
   MeshRenderer& AddRenderer(const std::string& name, PrimitiveKind kind, glm::vec3 size,
                             glm::vec3 position) {
-    SceneObject& object = scene_->CreateObject(name);
+    SceneObject& object = scene->CreateObject(name);
     object.transform().SetLocalPosition(position);
     MeshRenderer& r = object.AddComponent<MeshRenderer>();
     r.primitive = kind;
@@ -45,7 +46,6 @@ class SceneCollectorTest : public ::testing::Test {
     return r;
   }
 
-  Scene* scene_ = nullptr;
   SceneCollector collector_;
 };
 
@@ -59,7 +59,7 @@ TEST_F(SceneCollectorTest, TakesActiveRenderersWithTheirPlacementAndLook) {
   box.sharedMaterial = &red;
   MeshRenderer& off = AddRenderer("Off", PrimitiveKind::Sphere, {1, 1, 1}, {0, 0, 0});
   MeshRenderer& hidden = AddRenderer("Hidden", PrimitiveKind::Cone, {1, 1, 1}, {0, 0, 0});
-  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  for (SceneObject* root : std::vector<SceneObject*>(scene->roots())) scene->Activate(*root);
   off.SetEnabled(false);
   hidden.sceneObject().SetActive(false);
 
@@ -90,7 +90,7 @@ TEST_F(SceneCollectorTest, LeavesOutWhatNeitherTheCameraNorTheSunSees) {
   MeshRenderer& shade = AddRenderer("BehindInTheSun", PrimitiveKind::Box, {1, 1, 1}, {0, 4, -8});
   // Behind the camera too, but so low that its shadow ends under the camera.
   AddRenderer("ShadowUnderTheCamera", PrimitiveKind::Box, {1, 1, 1}, {0, 0.5f, -10});
-  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  for (SceneObject* root : std::vector<SceneObject*>(scene->roots())) scene->Activate(*root);
   RenderFrame frame;
   frame.light.direction = glm::normalize(glm::vec3(0, -0.5f, 1));
   collector_.CollectMeshes(frame);
@@ -115,7 +115,7 @@ TEST_F(SceneCollectorTest, LeavesOutWhatLiesWhollyInTheFog) {
   AddRenderer("Near", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 30});
   AddRenderer("PastTheFog", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 120});
   AddRenderer("ReachingIntoIt", PrimitiveKind::Box, {1, 1, 40}, {0, 0, 120});
-  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  for (SceneObject* root : std::vector<SceneObject*>(scene->roots())) scene->Activate(*root);
   RenderFrame frame;
   frame.light.castShadows = false;
   frame.environment.fog = true;
@@ -173,18 +173,18 @@ TEST_F(SceneCollectorTest, ReadsTheSunTheSkyAndTheCamera) {
   collector_.Collect(frame);
   EXPECT_FALSE(frame.environment.fog);  // nothing authored: the default sky, no fog
 
-  SceneObject& sun = scene_->CreateObject("Sun");
+  SceneObject& sun = scene->CreateObject("Sun");
   sun.transform().SetLocalEulerAngles({90, 0, 0});
   Light& light = sun.AddComponent<Light>();
   light.intensity = 2.0f;
-  SceneObject& env = scene_->CreateObject("Env");
+  SceneObject& env = scene->CreateObject("Env");
   Environment& e = env.AddComponent<Environment>();
   e.fogStart = 11.0f;
-  SceneObject& eye = scene_->CreateObject("Eye");
+  SceneObject& eye = scene->CreateObject("Eye");
   eye.SetTag("MainCamera");
   eye.transform().SetLocalPosition({0, 2, -7});
   eye.AddComponent<Camera>().fieldOfView = 45.0f;
-  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  for (SceneObject* root : std::vector<SceneObject*>(scene->roots())) scene->Activate(*root);
   SceneManager::Get().Step(1.0f / 60.0f);
 
   collector_.Collect(frame);
@@ -197,7 +197,7 @@ TEST_F(SceneCollectorTest, ReadsTheSunTheSkyAndTheCamera) {
 }
 
 TEST_F(SceneCollectorTest, ParticlesAreQuadsInTheWorld) {
-  SceneObject& object = scene_->CreateObject("Sparks");
+  SceneObject& object = scene->CreateObject("Sparks");
   object.transform().SetLocalPosition({0, 0, 10});
   ParticleEffect& effect = object.AddComponent<ParticleEffect>();
   effect.playOnAwake = false;
@@ -205,7 +205,7 @@ TEST_F(SceneCollectorTest, ParticlesAreQuadsInTheWorld) {
   effect.shapeRadius = 0.0f;
   effect.startSpeed = {0, 0};
   effect.additive = true;
-  scene_->Activate(object);
+  scene->Activate(object);
   effect.Emit(5);
   RenderFrame frame;
   collector_.CollectParticles(frame);

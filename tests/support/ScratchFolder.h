@@ -1,36 +1,47 @@
 #pragma once
-// What the app's tests share: a scratch folder of each test's own, named after the
-// process, the suite and the test so that parallel runs never meet, and reading a file
-// whole.
+// A folder of the running test's own, and reading and writing files whole.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
-namespace apptest {
+namespace support {
 
-inline std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// The running test as a file name part: its suite and its name joined by '-', each '/'
+// of a parameterised name made '_' ("Files_PreferencesCorrupt-X_BrokenJson").
+std::string TestFileName();
 
-class AppTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / ("ml-app-" + std::to_string(::getpid()) + "-" +
-                                                    test->test_suite_name() + "-" + test->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+// An empty folder under the system's temporary folder, named after `what`, the process
+// and the running test so that parallel runs, other clones and other build folders never
+// meet in it; removed with the object. Make it while the test runs (a fixture's member
+// or SetUp).
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(std::string_view what = "test");
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  std::filesystem::path dir;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
 };
 
-}  // namespace apptest
+// A test with a scratch folder `dir` of its own, empty when the test starts.
+class ScratchTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch{"test"};
+  const std::filesystem::path dir = scratch.path();
+};
+
+// The whole file, byte for byte ("" when it cannot be read).
+std::string ReadText(const std::filesystem::path& file);
+void WriteText(const std::filesystem::path& file, std::string_view text);
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
+}  // namespace support

@@ -17,6 +17,8 @@
 #include "engine/assets/ContentLibrary.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace animtest {
 
@@ -62,33 +64,22 @@ class EventProbe : public ml::Component {
   }
 };
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(true);
     ml::RegisterAnimationTypes();
     ml::Register<EventProbe>("AnimEventProbe");
-    ml::SceneManager::Get().InstallSystems<ml::AnimationSystem>();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    // The process id keeps runs in other clones and build folders out of this one's way.
-    root_ = std::filesystem::temp_directory_path() /
-            ("ml_anim_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    EngineFixture::SetUp();
+  }
+  void InstallSystems() override {
+    Engine().InstallSystems<ml::AnimationSystem>();
     library_ = std::make_unique<ml::ContentLibrary>(root_);
     library_->Install();
-    scene_ = &ml::SceneManager::Get().CreateEmptyScene("T");
   }
 
   void TearDown() override {
-    ml::SceneManager::Get().Shutdown();
+    EngineFixture::TearDown();
     library_.reset();
-    std::filesystem::remove_all(root_);
   }
 
   void Write(const std::string& path, const std::string& json) {
@@ -104,17 +95,17 @@ class AnimTest : public ::testing::Test {
   // an animator running `controllerPath`, and an event probe.
   ml::Animator& Hero(const std::string& controllerPath,
                      std::vector<std::string> children = {"Body"}) {
-    ml::SceneObject& hero = scene_->CreateObject("Hero");
+    ml::SceneObject& hero = scene->CreateObject("Hero");
     for (const std::string& path : children) {
       ml::SceneObject* parent = &hero;
       const size_t slash = path.rfind('/');
       if (slash != std::string::npos) parent = hero.Find(path.substr(0, slash));
-      scene_->CreateObject(slash == std::string::npos ? path : path.substr(slash + 1), parent);
+      scene->CreateObject(slash == std::string::npos ? path : path.substr(slash + 1), parent);
     }
     auto& animator = hero.AddComponent<ml::Animator>();
     animator.controller = &Controller(controllerPath);
     probe_ = &hero.AddComponent<EventProbe>();
-    scene_->Activate(hero);
+    scene->Activate(hero);
     return animator;
   }
 
@@ -122,14 +113,14 @@ class AnimTest : public ::testing::Test {
     return animator.sceneObject().Find(path)->transform();
   }
 
+  // Frames of `step` seconds for `seconds` (rounded to whole frames).
   static void Run(float seconds, float step = 0.1f) {
-    const int frames = static_cast<int>(seconds / step + 0.5f);
-    for (int i = 0; i < frames; ++i) ml::SceneManager::Get().Step(step);
+    Step(static_cast<int>(seconds / step + 0.5f), step);
   }
 
-  std::filesystem::path root_;
+  support::ScratchFolder scratch_{"anim"};
+  const std::filesystem::path root_ = scratch_.path();
   std::unique_ptr<ml::ContentLibrary> library_;
-  ml::Scene* scene_ = nullptr;
   EventProbe* probe_ = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/Synthesizer.h"
-#include "tests/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 

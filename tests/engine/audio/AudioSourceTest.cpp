@@ -7,30 +7,19 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
-std::vector<std::string>& TraceLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-class AudioSourceTest : public testing::Test {
+class AudioSourceTest : public support::EngineFixture {
  protected:
+  void InstallSystems() override { Engine().InstallSystems<ml::AudioMixer>(); }
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
     ml::RegisterAudioTypes();
-    ml::SceneManager::Get().InstallSystems<ml::AudioMixer>();
-    TraceLines().clear();
-    ml::SceneManager::Get().trace().SetMirror(
-        [](const std::string& l) { TraceLines().push_back(l); });
-    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
+    EngineFixture::SetUp();
     clip.SetName("punch");
     clip.SetSamples(std::vector<float>(22050, 0.5f));  // half a second
-  }
-  void TearDown() override {
-    ml::SceneManager::Get().trace().SetMirror(nullptr);
-    ml::SceneManager::Get().Shutdown();
   }
 
   ml::AudioSource& MakeSource(bool activate = true) {
@@ -45,11 +34,8 @@ class AudioSourceTest : public testing::Test {
     ml::AudioMixer::Find()->Mix(out, 1, 2);
     return out[0];
   }
-  static void Steps(int n) {
-    for (int i = 0; i < n; ++i) ml::SceneManager::Get().Step(1 / 60.f);
-  }
 
-  ml::Scene* scene = nullptr;
+  support::TraceCapture trace;
   ml::AudioClip clip;
 };
 
@@ -59,9 +45,9 @@ TEST_F(AudioSourceTest, PlayReachesTheMixerAndTracesTheClip) {
   s.Play();
   EXPECT_TRUE(s.isPlaying());
   EXPECT_FLOAT_EQ(Level(), 0.25f);
-  ASSERT_EQ(TraceLines().size(), 1u);
-  EXPECT_NE(TraceLines()[0].find(R"("event":"sound","clip":"punch")"), std::string::npos)
-      << TraceLines()[0];
+  ASSERT_EQ(trace.Lines().size(), 1u);
+  EXPECT_EQ(trace.Lines()[0]["event"], "sound") << trace.Lines()[0];
+  EXPECT_EQ(trace.Lines()[0]["clip"], "punch") << trace.Lines()[0];
 }
 
 TEST_F(AudioSourceTest, PlayingLastsTheClipsLengthAtItsPitch) {
@@ -75,15 +61,15 @@ TEST_F(AudioSourceTest, PlayingLastsTheClipsLengthAtItsPitch) {
     s.pitch = c.pitch;
     s.loop = c.loop;
     s.Play();
-    Steps(c.framesStillPlaying);
+    Step(c.framesStillPlaying);
     EXPECT_TRUE(s.isPlaying()) << c.pitch;
-    Steps(2);
+    Step(2);
     EXPECT_FALSE(s.isPlaying()) << c.pitch;
   }
   ml::AudioSource& looping = MakeSource();
   looping.loop = true;
   looping.Play();
-  Steps(120);
+  Step(120);
   EXPECT_TRUE(looping.isPlaying());
 }
 
@@ -104,9 +90,9 @@ TEST_F(AudioSourceTest, StopAndDeactivationSilenceTheSource) {
 TEST_F(AudioSourceTest, PlayAgainRestartsAndVolumeChangesReachTheSoundPlaying) {
   ml::AudioSource& s = MakeSource();
   s.Play();
-  Steps(20);
+  Step(20);
   s.Play();
-  Steps(20);
+  Step(20);
   EXPECT_TRUE(s.isPlaying());  // 20 frames after the restart
   s.SetVolume(0.2f);
   EXPECT_FLOAT_EQ(Level(), 0.1f);
@@ -120,7 +106,7 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysEachTimeTheSourceBecomesActive) {
   s.sceneObject().SetActive(false);
   s.sceneObject().SetActive(true);
   EXPECT_TRUE(s.isPlaying());
-  EXPECT_EQ(TraceLines().size(), 2u);
+  EXPECT_EQ(trace.Lines().size(), 2u);
 }
 
 TEST_F(AudioSourceTest, WithoutAClipNothingPlays) {
@@ -128,7 +114,7 @@ TEST_F(AudioSourceTest, WithoutAClipNothingPlays) {
   s.clip = nullptr;
   s.Play();
   EXPECT_FALSE(s.isPlaying());
-  EXPECT_TRUE(TraceLines().empty());
+  EXPECT_TRUE(trace.Lines().empty());
   EXPECT_EQ(Level(), 0.0f);
 }
 
@@ -140,24 +126,20 @@ TEST_F(AudioSourceTest, AnimationEventsCanPlayAndStopByName) {
   EXPECT_FALSE(s.isPlaying());
 }
 
-TEST(AudioSourceWithoutMixer, StillKeepsTimeAndTraces) {
-  ml::SceneManager::Get().Shutdown();
-  TraceLines().clear();
-  ml::SceneManager::Get().trace().SetMirror(
-      [](const std::string& l) { TraceLines().push_back(l); });
+using AudioSourceWithoutMixer = support::EngineFixture;
+
+TEST_F(AudioSourceWithoutMixer, StillKeepsTimeAndTraces) {
+  support::TraceCapture trace;
   ml::AudioClip clip;
   clip.SetSamples(std::vector<float>(4410, 0.5f));
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  auto& s = scene.CreateObject("Speaker").AddComponent<ml::AudioSource>();
+  auto& s = scene->CreateObject("Speaker").AddComponent<ml::AudioSource>();
   s.clip = &clip;
-  scene.Activate(s.sceneObject());
+  scene->Activate(s.sceneObject());
   s.Play();
   EXPECT_TRUE(s.isPlaying());
-  for (int i = 0; i < 7; ++i) ml::SceneManager::Get().Step(1 / 60.f);
+  Step(7);
   EXPECT_FALSE(s.isPlaying());
-  EXPECT_EQ(TraceLines().size(), 1u);
-  ml::SceneManager::Get().trace().SetMirror(nullptr);
-  ml::SceneManager::Get().Shutdown();
+  EXPECT_EQ(trace.Lines().size(), 1u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/fx/Material.h"
-#include "tests/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 

@@ -6,20 +6,17 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/RenderList.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
-class ParticleTest : public testing::Test {
+class ParticleTest : public support::EngineFixture {
  protected:
+  void InstallSystems() override { Engine().InstallSystems<ml::RenderList, ml::ParticleSystem>(); }
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
     ml::RegisterFxTypes();
-    ml::SceneManager::Get().InstallSystems<ml::RenderList, ml::ParticleSystem>();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
+    EngineFixture::SetUp();
   }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
 
   // An effect that starts when its object is activated.
   ml::ParticleEffect& Make(auto configure) {
@@ -29,14 +26,9 @@ class ParticleTest : public testing::Test {
     scene->Activate(o);
     return e;
   }
-  static void Steps(int n) {
-    for (int i = 0; i < n; ++i) ml::SceneManager::Get().Step(kFrame);
-  }
   static void Burst(ml::ParticleEffect& e, int count) {
     e.bursts = {ml::ParticleBurst{0.0f, count}};
   }
-
-  ml::Scene* scene = nullptr;
 };
 
 TEST_F(ParticleTest, BurstEmitsItsCountOnTheFirstFrameAndOnlyOnce) {
@@ -44,9 +36,9 @@ TEST_F(ParticleTest, BurstEmitsItsCountOnTheFirstFrameAndOnlyOnce) {
     Burst(p, 12);
     p.startLifetime = {5, 5};
   });
-  Steps(1);
+  Step(1);
   EXPECT_EQ(e.particles().size(), 12u);
-  Steps(30);
+  Step(30);
   EXPECT_EQ(e.particles().size(), 12u);
 }
 
@@ -57,7 +49,7 @@ TEST_F(ParticleTest, MaxParticlesCapsEveryKindOfEmission) {
     p.rateOverTime = 100;
     p.startLifetime = {5, 5};
   });
-  Steps(10);
+  Step(10);
   EXPECT_EQ(e.particles().size(), 20u);
   e.Emit(5);
   EXPECT_EQ(e.particles().size(), 20u);
@@ -81,11 +73,11 @@ TEST_F(ParticleTest, ParticlesExpireAtTheEndOfTheirLifetime) {
     p.duration = 0.2f;
     p.startLifetime = {0.49f, 0.49f};
   });
-  Steps(1);  // born this frame
-  Steps(29);
+  Step(1);  // born this frame
+  Step(29);
   EXPECT_EQ(e.particles().size(), 8u);
   EXPECT_TRUE(e.IsAlive());
-  Steps(1);  // 0.5 s old
+  Step(1);  // 0.5 s old
   EXPECT_TRUE(e.particles().empty());
   EXPECT_FALSE(e.IsAlive());
 }
@@ -101,11 +93,11 @@ TEST_F(ParticleTest, SizeAndColourFollowTheirLifeCurves) {
     p.colorOverLifeStart = {1, 1, 1, 1};
     p.colorOverLifeEnd = {1, 1, 1, 0};
   });
-  Steps(1);
+  Step(1);
   ASSERT_EQ(e.particles().size(), 1u);
   EXPECT_FLOAT_EQ(e.particles()[0].size, 2.0f);
   EXPECT_FLOAT_EQ(e.particles()[0].color.w, 1.0f);
-  Steps(30);  // half its life
+  Step(30);  // half its life
   EXPECT_NEAR(e.particles()[0].size, 1.0f, 1e-3);
   EXPECT_NEAR(e.particles()[0].color.w, 0.5f, 1e-3);
   EXPECT_FLOAT_EQ(e.particles()[0].color.y, 0.5f);
@@ -119,8 +111,8 @@ TEST_F(ParticleTest, GravityPullsParticlesDownAtItsModifier) {
     p.startLifetime = {5, 5};
     p.gravityModifier = 0.5f;
   });
-  Steps(1);
-  Steps(60);
+  Step(1);
+  Step(60);
   const ml::Particle& p = e.particles()[0];
   EXPECT_NEAR(p.velocity.y, -9.81f * 0.5f, 1e-3);
   EXPECT_NEAR(p.position.y, -0.5f * 9.81f * 0.5f, 0.06f);  // ½·g·t², stepped
@@ -134,9 +126,9 @@ TEST_F(ParticleTest, RateEmitsOverTheCycleAndStopsAfterIt) {
     p.startLifetime = {10, 10};
     p.maxParticles = 100;
   });
-  Steps(30);
+  Step(30);
   EXPECT_NEAR(static_cast<double>(e.particles().size()), 15.0, 1.0);
-  Steps(40);
+  Step(40);
   EXPECT_FALSE(e.isEmitting());
   EXPECT_NEAR(static_cast<double>(e.particles().size()), 30.0, 1.0);
   EXPECT_TRUE(e.IsAlive());
@@ -149,9 +141,9 @@ TEST_F(ParticleTest, LoopingFiresTheBurstEveryCycle) {
     p.duration = 0.5f;
     p.startLifetime = {10, 10};
   });
-  Steps(1);
+  Step(1);
   EXPECT_EQ(e.particles().size(), 5u);
-  Steps(30);  // 31 frames: into the second cycle
+  Step(30);  // 31 frames: into the second cycle
   EXPECT_EQ(e.particles().size(), 10u);
   EXPECT_TRUE(e.isEmitting());
 }
@@ -162,19 +154,19 @@ TEST_F(ParticleTest, StopEndsEmissionButParticlesLiveOn) {
     p.looping = true;
     p.startLifetime = {0.5f, 0.5f};
   });
-  Steps(10);
+  Step(10);
   const size_t before = e.particles().size();
   ASSERT_GT(before, 0u);
   e.Stop();
-  Steps(1);
+  Step(1);
   EXPECT_EQ(e.particles().size(), before);
   EXPECT_TRUE(e.IsAlive());
-  Steps(30);
+  Step(30);
   EXPECT_TRUE(e.particles().empty());
   EXPECT_FALSE(e.IsAlive());
 
   e.Play();
-  Steps(5);
+  Step(5);
   EXPECT_GT(e.particles().size(), 0u);
   e.Clear();
   EXPECT_TRUE(e.particles().empty());
@@ -185,14 +177,14 @@ TEST_F(ParticleTest, ReactivationRestartsAPlayOnAwakeEffect) {
     Burst(p, 4);
     p.startLifetime = {5, 5};
   });
-  Steps(70);  // cycle over
+  Step(70);  // cycle over
   EXPECT_FALSE(e.isEmitting());
   e.sceneObject().SetActive(false);
   EXPECT_TRUE(e.particles().empty());
   EXPECT_TRUE(ml::RenderList::Find()->particleEffects().empty());
   e.sceneObject().SetActive(true);
   EXPECT_TRUE(e.isEmitting());
-  Steps(1);
+  Step(1);
   EXPECT_EQ(e.particles().size(), 4u);
 }
 
@@ -201,13 +193,13 @@ TEST_F(ParticleTest, WithoutPlayOnAwakeNothingHappensUntilPlay) {
     Burst(p, 3);
     p.playOnAwake = false;
   });
-  Steps(5);
+  Step(5);
   EXPECT_TRUE(e.particles().empty());
   e.Play();
-  Steps(1);
+  Step(1);
   EXPECT_EQ(e.particles().size(), 3u);
   e.Play();  // already emitting: not restarted
-  Steps(1);
+  Step(1);
   EXPECT_EQ(e.particles().size(), 3u);
 }
 
@@ -225,10 +217,10 @@ TEST_F(ParticleTest, WorldParticlesStayBehindAndLocalOnesMoveWithTheObject) {
   auto& local = Make(configure(ml::SimulationSpace::Local));
   world.transform().SetPosition({1, 0, 0});
   local.transform().SetPosition({1, 0, 0});
-  Steps(1);
+  Step(1);
   world.transform().SetPosition({5, 0, 0});
   local.transform().SetPosition({5, 0, 0});
-  Steps(1);
+  Step(1);
   const auto toWorld = [](const ml::ParticleEffect& e) {
     return glm::vec3(e.simulationToWorld() * glm::vec4(e.particles()[0].position, 1));
   };
@@ -246,7 +238,7 @@ TEST_F(ParticleTest, ConeEmitsAlongTheObjectsUpAxisWithinItsAngle) {
     p.startLifetime = {5, 5};
   });
   e.transform().SetEulerAngles({90, 0, 0});  // up turned to +z
-  Steps(1);
+  Step(1);
   for (const ml::Particle& p : e.particles()) {
     const glm::vec3 d = glm::normalize(p.velocity);
     EXPECT_GE(d.z, std::cos(glm::radians(30.0f)) - 1e-4f);
@@ -261,9 +253,9 @@ TEST_F(ParticleTest, DestroyWhenDoneRemovesTheObjectAfterTheLastParticle) {
     p.destroyWhenDone = true;
   });
   ml::Ref<ml::SceneObject> object = &e.sceneObject();
-  Steps(5);
+  Step(5);
   EXPECT_TRUE(object);
-  Steps(10);
+  Step(10);
   EXPECT_FALSE(object);
 }
 
@@ -282,7 +274,7 @@ std::vector<glm::vec3> RunSparks(uint64_t seed) {
   e.gravityModifier = 1;
   e.startLifetime = {0.3f, 1.2f};
   scene.Activate(o);
-  for (int i = 0; i < 40; ++i) ml::SceneManager::Get().Step(kFrame);
+  for (int i = 0; i < 40; ++i) ml::SceneManager::Get().Step(1 / 60.f);  // 60 frames a second
   std::vector<glm::vec3> out;
   for (const ml::Particle& p : e.particles()) out.push_back(p.position);
   return out;

@@ -1,6 +1,6 @@
 #pragma once
-// A clean engine per test, a throwaway folder that also stands in for the user
-// data folder, and recorders for the trace and the log.
+// The services' tests: a clean engine, the trace read back, a scratch folder for the
+// user data folder, and environment variables put back after the test.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,46 +15,13 @@
 #include <vector>
 
 #include "engine/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TraceCapture.h"
 
 namespace servicestest {
 
-inline std::vector<nlohmann::json>& TraceLines() {
-  static std::vector<nlohmann::json> lines;
-  return lines;
-}
-
-inline void RecordTrace(const std::string& line) {
-  TraceLines().push_back(nlohmann::json::parse(line));
-}
-
-inline std::vector<nlohmann::json> Events(const std::string& name) {
-  std::vector<nlohmann::json> found;
-  for (const auto& line : TraceLines()) {
-    if (line["event"] == name) found.push_back(line);
-  }
-  return found;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
+// Sets an environment variable for a test and puts back what it was.
 class EnvVar {
  public:
   explicit EnvVar(const char* name) : name_(name) {
@@ -75,35 +42,20 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
-class ServicesTest : public ::testing::Test {
+// A clean engine whose services are each test's to install (the services stand in for
+// the platform), the trace read back, and a scratch folder that also stands in for the
+// user data folder.
+class ServicesTest : public support::EngineFixture {
  protected:
   void SetUp() override {
-    auto& manager = ml::SceneManager::Get();
-    manager.Shutdown();
-    manager.SetQuietLog(true);
-    manager.SetLogSink([this](std::string_view line) { logLines.emplace_back(line); });
-    TraceLines().clear();
-    manager.trace().SetMirror(&RecordTrace);
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    folder = std::filesystem::temp_directory_path() /
-             ("morphlane-services-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    EngineFixture::SetUp();
     // Nothing a test does may reach the real user data folder.
     xdgDataHome.Set(folder.string());
   }
 
-  void TearDown() override {
-    auto& manager = ml::SceneManager::Get();
-    manager.Shutdown();
-    manager.trace().SetMirror(nullptr);
-    manager.SetQuietLog(false);
-    std::filesystem::remove_all(folder);
-  }
-
-  std::filesystem::path folder;
-  std::vector<std::string> logLines;
+  support::ScratchFolder scratch{"services"};
+  const std::filesystem::path folder = scratch.path();
+  support::TraceCapture trace;
   EnvVar xdgDataHome{"XDG_DATA_HOME"};
 };
 

@@ -11,7 +11,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "../GameFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
@@ -26,6 +25,7 @@
 #include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
+#include "tests/game/GameFixture.h"
 
 namespace bosstest {
 
@@ -95,10 +95,6 @@ class DuelTest : public gametest::GameFixture {
     touch->PointerDown(1, 540.0f, 1200.0f);
     Step();
     touch->PointerUp(1, 540.0f, 1200.0f);
-  }
-
-  void StepSeconds(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += 1.0f / 60.0f) Step();
   }
 
   double Now() const { return ml::SceneManager::Get().time().sceneTime; }

@@ -3,12 +3,12 @@
 // nothing reaches the preferences store before the save of the next reload.
 #include <cmath>
 
-#include "SettingsKit.h"
 #include "engine/anim/Animator.h"
 #include "game/core/GameClass.h"
 #include "game/core/Saving.h"
+#include "tests/game/ShippedFixture.h"
 
-namespace settingstest {
+namespace coretest {
 namespace {
 
 using game::GameClass;
@@ -17,10 +17,10 @@ using game::SettingsView;
 const int kShow = ml::Animator::StringToHash("SettingsShow");
 const int kHide = ml::Animator::StringToHash("SettingsHide");
 
-class SettingsPanel : public SettingsKit {
+class SettingsPanel : public gametest::ShippedFixture {
  protected:
   void SetUp() override {
-    SettingsKit::SetUp();
+    gametest::ShippedFixture::SetUp();
     canvas = &scene->CreateObject("Canvas");
     canvas->AddComponent<ml::Canvas>();
     scene->Activate(*canvas);
@@ -202,4 +202,4 @@ TEST_F(SettingsPanel, APanelWithoutAnimatorOrPicturesStillFlipsTheSwitches) {
 }
 
 }  // namespace
-}  // namespace settingstest
+}  // namespace coretest

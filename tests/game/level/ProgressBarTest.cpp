@@ -1,5 +1,4 @@
 // The HUD's progress bar: the share of the way from the start line to the finish.
-#include "../GameFixture.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/input/TouchService.h"
 #include "engine/ui/UiImage.h"
@@ -7,6 +6,7 @@
 #include "game/level/ProgressBar.h"
 #include "game/lobby/Lobby.h"
 #include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The shipped transition curtain: "Begin" closes it before the scene is left, and the
 // next scene opens it again long before the panel goes away.
-#include "../GameFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ContentLibrary.h"
 #include "game/level/GameManager.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

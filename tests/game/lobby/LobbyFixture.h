@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../gates/GateKit.h"
 #include "engine/camera/VirtualCamera.h"
 #include "game/level/CanvasManager.h"
 #include "game/level/GameManager.h"
@@ -19,6 +18,7 @@
 #include "game/lobby/ObstacleAlarm.h"
 #include "game/lobby/ObstacleIndicator.h"
 #include "game/track/Enemy.h"
+#include "tests/game/track/GateFixture.h"
 
 namespace lobbytest {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../GameFixture.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -19,6 +18,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/MorphingSettings.h"
 #include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
 
 namespace playertest {
 
@@ -84,9 +84,6 @@ class PlayerTest : public gametest::GameFixture {
   game::MorphingSetting& Setting(const std::string& name) { return *morphing->Find(name); }
   float Weight(const std::string& layer) const {
     return animator->GetLayerWeight(animator->GetLayerIndex(layer));
-  }
-  void StepSeconds(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += 1.0f / 60.0f) Step();
   }
 
   ml::TouchService* touch = nullptr;

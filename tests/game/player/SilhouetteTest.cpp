@@ -5,7 +5,6 @@
 #include <array>
 #include <limits>
 
-#include "../GameFixture.h"
 #include "engine/EngineSetup.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -19,6 +18,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/MorphingSettings.h"
 #include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

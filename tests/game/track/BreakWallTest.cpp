@@ -1,9 +1,9 @@
 // The brick wall: the passing runner's charge and the failing runner's boxing, and the
 // block of bricks each break blows out around the runner's lane.
-#include "ObstacleKit.h"
 #include "engine/core/Scene.h"
 #include "game/player/CameraShake.h"
 #include "game/track/BreakWall.h"
+#include "tests/game/track/ObstacleFixture.h"
 
 namespace {
 

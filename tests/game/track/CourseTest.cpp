@@ -2,7 +2,6 @@
 // runner: once with a body that passes everything, once with one that fails it all.
 #include <algorithm>
 
-#include "../GameFixture.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
@@ -12,6 +11,7 @@
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 #include "game/track/Enemy.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Enemies: the power they take from the gates before them, their colour against the
 // runner's number, and the punch both ways.
-#include "ObstacleKit.h"
 #include "engine/assets/Template.h"
 #include "engine/fx/Material.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/ui/UiText.h"
+#include "tests/game/track/ObstacleFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Running through a gate: the body changes, the number above the runner changes, the
 // touched gate sinks and its partner can no longer be touched.
-#include "GateKit.h"
 #include "engine/tween/Tween.h"
 #include "game/track/Gate.h"
 #include "game/track/Mover.h"
+#include "tests/game/track/GateFixture.h"
 
 namespace {
 

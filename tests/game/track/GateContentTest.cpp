@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <tuple>
 
-#include "GateKit.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/assets/Template.h"
 #include "engine/fx/MeshRenderer.h"
+#include "tests/game/track/GateFixture.h"
 
 namespace {
 

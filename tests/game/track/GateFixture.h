@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../player/PlayerKit.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Sprite.h"
@@ -21,6 +20,7 @@
 #include "game/track/NegativeGate.h"
 #include "game/track/Obstacle.h"
 #include "game/track/TrackTypes.h"
+#include "tests/game/player/PlayerFixture.h"
 
 namespace gatetest {
 

@@ -2,8 +2,8 @@
 // numbers the two show, and what a negative pair and a single gate do.
 #include <cmath>
 
-#include "GateKit.h"
 #include "engine/ui/UiRect.h"
+#include "tests/game/track/GateFixture.h"
 
 namespace {
 

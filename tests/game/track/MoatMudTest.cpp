@@ -1,8 +1,8 @@
 // The moat, whose water is left by whoever went in, and the mud, where nobody steers.
-#include "ObstacleKit.h"
 #include "engine/assets/Template.h"
 #include "game/track/Moat.h"
 #include "game/track/Mud.h"
+#include "tests/game/track/ObstacleFixture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../gates/GateKit.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,6 +16,7 @@
 #include "game/player/Feet.h"
 #include "game/track/Enemy.h"
 #include "game/track/TrackTypes.h"
+#include "tests/game/track/GateFixture.h"
 
 namespace obstacletest {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "GateKit.h"
+#include "tests/game/track/GateFixture.h"
 
 namespace {
 

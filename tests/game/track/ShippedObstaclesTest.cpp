@@ -1,5 +1,4 @@
 // The shipped obstacle and enemy templates: what the level designer relies on.
-#include "ObstacleKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/physics/DistanceJoint.h"
@@ -8,6 +7,7 @@
 #include "game/track/Moat.h"
 #include "game/track/Mud.h"
 #include "game/track/Trampoline.h"
+#include "tests/game/track/ObstacleFixture.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ObstacleKit.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Scene.h"
 #include "game/track/Break.h"
 #include "game/track/BreakWall.h"
 #include "game/track/MorphingTest.h"
+#include "tests/game/track/ObstacleFixture.h"
 
 namespace {
 

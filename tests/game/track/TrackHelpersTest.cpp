@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "SettingsKit.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -17,13 +16,14 @@
 #include "game/track/Finish.h"
 #include "game/track/Mover.h"
 #include "game/track/YFollowCamera.h"
+#include "tests/game/ShippedFixture.h"
 
-namespace settingstest {
+namespace tracktest {
 namespace {
 
 using game::GameClass;
 
-class TrackHelpers : public SettingsKit {
+class TrackHelpers : public gametest::ShippedFixture {
  protected:
   // A runner standing still (its sideways input stays readable between frames).
   game::Player& MakeRunner(glm::vec3 position) {
@@ -270,4 +270,4 @@ TEST_F(TrackHelpers, AFinishGoneWithItsLevelNoLongerHearsTheWin) {
 }
 
 }  // namespace
-}  // namespace settingstest
+}  // namespace tracktest

@@ -1,7 +1,7 @@
 // The trampoline's two arcs: the same hop for everybody, then the long throw for a
 // passing body and the short one, with the camera's height kept, for a failing one.
-#include "ObstacleKit.h"
 #include "game/track/Trampoline.h"
+#include "tests/game/track/ObstacleFixture.h"
 
 namespace {
 
