@@ -7,22 +7,21 @@
 #include "engine/fx/MeshRenderer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/RenderList.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
-class MeshRendererTest : public testing::Test {
+class MeshRendererTest : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
     ml::RegisterFxTypes();
-    ml::SceneManager::Get().InstallSystems<ml::RenderList, ml::ParticleSystem>();
+    EngineFixture::SetUp();
     skin.color = {0.9f, 0.7f, 0.6f, 1.0f};
   }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
+  void InstallSystems() override { Engine().InstallSystems<ml::RenderList, ml::ParticleSystem>(); }
 
-  ml::MeshRenderer& MakeRenderer(ml::Scene& scene, const char* name,
-                                 ml::SceneObject* parent = nullptr) {
-    ml::SceneObject& o = scene.CreateObject(name, parent);
+  ml::MeshRenderer& MakeRenderer(const char* name, ml::SceneObject* parent = nullptr) {
+    ml::SceneObject& o = scene->CreateObject(name, parent);
     auto& r = o.AddComponent<ml::MeshRenderer>();
     r.sharedMaterial = &skin;
     return r;
@@ -32,9 +31,8 @@ class MeshRendererTest : public testing::Test {
 };
 
 TEST_F(MeshRendererTest, OwnMaterialIsACopyThatLeavesTheSharedOneAlone) {
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  ml::MeshRenderer& a = MakeRenderer(scene, "A");
-  ml::MeshRenderer& b = MakeRenderer(scene, "B");
+  ml::MeshRenderer& a = MakeRenderer("A");
+  ml::MeshRenderer& b = MakeRenderer("B");
   EXPECT_EQ(&a.drawnMaterial(), &skin);
   EXPECT_FALSE(a.hasOwnMaterial());
 
@@ -49,8 +47,7 @@ TEST_F(MeshRendererTest, OwnMaterialIsACopyThatLeavesTheSharedOneAlone) {
 }
 
 TEST_F(MeshRendererTest, SettingAnAssetMaterialDropsTheOwnCopy) {
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  ml::MeshRenderer& r = MakeRenderer(scene, "A");
+  ml::MeshRenderer& r = MakeRenderer("A");
   ml::Material green;
   green.color = {0, 1, 0, 1};
   r.material().color = {1, 0, 0, 1};
@@ -65,22 +62,20 @@ TEST_F(MeshRendererTest, SettingAnAssetMaterialDropsTheOwnCopy) {
 }
 
 TEST_F(MeshRendererTest, WithoutAnyMaterialItDrawsAndCopiesTheDefaultLook) {
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  auto& r = scene.CreateObject("A").AddComponent<ml::MeshRenderer>();
+  auto& r = scene->CreateObject("A").AddComponent<ml::MeshRenderer>();
   EXPECT_EQ(&r.drawnMaterial(), &ml::MeshRenderer::DefaultMaterial());
   r.material().color = {1, 0, 0, 1};
   EXPECT_NE(ml::MeshRenderer::DefaultMaterial().color, glm::vec4(1, 0, 0, 1));
 }
 
 TEST_F(MeshRendererTest, ACopiedHierarchySharesTheAssetButNotTheOwnMaterial) {
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  ml::MeshRenderer& original = MakeRenderer(scene, "Brick");
+  ml::MeshRenderer& original = MakeRenderer("Brick");
   original.primitive = ml::PrimitiveKind::RoundedBox;
   original.size = {0.5f, 0.25f, 0.25f};
-  scene.Activate(original.sceneObject());
+  scene->Activate(original.sceneObject());
   original.material().color = {1, 0, 0, 1};
 
-  ml::SceneObject& copy = scene.Instantiate(original.sceneObject());
+  ml::SceneObject& copy = scene->Instantiate(original.sceneObject());
   auto* r = copy.GetComponent<ml::MeshRenderer>();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->primitive, ml::PrimitiveKind::RoundedBox);
@@ -90,13 +85,12 @@ TEST_F(MeshRendererTest, ACopiedHierarchySharesTheAssetButNotTheOwnMaterial) {
 }
 
 TEST_F(MeshRendererTest, RenderListHoldsOnlyActiveEnabledComponents) {
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  ml::SceneObject& root = scene.CreateObject("Root");
-  ml::MeshRenderer& a = MakeRenderer(scene, "A", &root);
-  ml::MeshRenderer& b = MakeRenderer(scene, "B", &root);
+  ml::SceneObject& root = scene->CreateObject("Root");
+  ml::MeshRenderer& a = MakeRenderer("A", &root);
+  ml::MeshRenderer& b = MakeRenderer("B", &root);
   auto& light = root.AddComponent<ml::Light>();
   auto& env = root.AddComponent<ml::Environment>();
-  scene.Activate(root);
+  scene->Activate(root);
   ml::RenderList& list = *ml::RenderList::Find();
   EXPECT_EQ(list.renderers(), (std::vector<ml::MeshRenderer*>{&a, &b}));
   EXPECT_EQ(list.light(), &light);
@@ -110,21 +104,20 @@ TEST_F(MeshRendererTest, RenderListHoldsOnlyActiveEnabledComponents) {
   b.sceneObject().SetActive(true);
   EXPECT_EQ(list.renderers().size(), 2u);
 
-  scene.Destroy(root);
-  ml::SceneManager::Get().Step(1 / 60.f);
+  scene->Destroy(root);
+  Step();
   EXPECT_TRUE(list.renderers().empty());
   EXPECT_EQ(list.light(), nullptr);
   EXPECT_EQ(list.environment(), nullptr);
 }
 
-TEST(LightTest, ShinesAlongItsForwardAxis) {
-  ml::SceneManager::Get().Shutdown();
-  ml::Scene& scene = ml::SceneManager::Get().CreateEmptyScene("T");
-  ml::SceneObject& o = scene.CreateObject("Sun");
+using LightTest = support::EngineFixture;
+
+TEST_F(LightTest, ShinesAlongItsForwardAxis) {
+  ml::SceneObject& o = scene->CreateObject("Sun");
   auto& light = o.AddComponent<ml::Light>();
   o.transform().SetEulerAngles({90, 0, 0});  // pitched down
   EXPECT_NEAR(light.direction().y, -1.0f, 1e-5);
-  ml::SceneManager::Get().Shutdown();
 }
 
 }  // namespace
