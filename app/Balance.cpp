@@ -28,7 +28,7 @@ void ReadTraceLine(const std::string& line) {
 
 // The levels of the list the running scene's level manager plays; 0 before it is up.
 int LevelsInList() {
-  const game::GameManager* manager = game::GameClass::gameManager.Get();
+  const game::GameManager* manager = game::GameManager::Current();
   const game::LevelsList* list = manager ? manager->levelsList.Get() : nullptr;
   int total = 0;
   if (list) {

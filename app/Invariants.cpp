@@ -144,9 +144,8 @@ std::string BadPicks() {
   if (static_cast<int>(params->size()) != count) {
     return std::to_string(params->size()) + " picks listed, " + std::to_string(count) + " counted";
   }
-  const game::GameManager* manager = GameClass::gameManager.Get();
-  const game::CanvasManager* canvas = manager ? manager->canvas.Get() : nullptr;
-  const game::Lobby* lobby = canvas ? canvas->lobby.Get() : nullptr;
+  const game::LevelFlow* level = GameClass::gameManager.Get();
+  const game::Lobby* lobby = level ? level->lobby() : nullptr;
   const ml::UiText* text = lobby ? lobby->modifiersCountText.Get() : nullptr;
   // The count shows from the first click on; before it the scene's own text stands.
   if (text && count > 0 && text->text != std::to_string(count)) {

@@ -22,9 +22,8 @@ constexpr int kPicks = 3;
 constexpr float kVisible = 20.0f;  // pixels: a button smaller than this is still popping in
 
 game::Lobby* CurrentLobby() {
-  game::GameManager* manager = game::GameClass::gameManager.Get();
-  game::CanvasManager* canvas = manager ? manager->canvas.Get() : nullptr;
-  return canvas ? canvas->lobby.Get() : nullptr;
+  game::LevelFlow* level = game::GameClass::gameManager.Get();
+  return level ? level->lobby() : nullptr;
 }
 
 // Whether picking `param` moves a layer of the obstacle's rule the way the rule wants

@@ -36,7 +36,7 @@ function(ml_library name)
 endfunction()
 
 # ml_test(NAME [ONE_PROCESS] DEPS...): a GoogleTest executable from every .cpp in the
-# calling folder. Each case is its own test process, run in parallel with the others;
+# calling folder, with the tests' support library (tests/support). Each case is its own test process, run in parallel with the others;
 # ONE_PROCESS runs the whole suite as one test instead, for suites whose cases share one
 # expensive set-up (a window, a recorded run) that parallel processes would fight over.
 function(ml_test name)
@@ -46,8 +46,8 @@ function(ml_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gmock GTest::gtest_main
-                                        ml_options)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} test_support GTest::gmock
+                                        GTest::gtest_main ml_options)
   target_compile_definitions(${name} PRIVATE
     ML_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ML_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
     ML_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

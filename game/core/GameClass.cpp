@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
+#include "game/core/LevelFlow.h"
 #include "game/core/ObstacleIcon.h"
 #include "game/core/Transformation.h"
 
@@ -14,7 +15,7 @@ int GameClass::levelN = 0;
 ml::Ref<TouchInput> GameClass::touchInput;
 GameSettings* GameClass::gameSettings = nullptr;
 MorphingSettings* GameClass::morphingSettings = nullptr;
-ml::Ref<GameManager> GameClass::gameManager;
+ml::Ref<LevelFlow> GameClass::gameManager;
 ml::Ref<Player> GameClass::player;
 ml::Ref<Follower> GameClass::follower;
 std::optional<std::string> GameClass::morphingType;

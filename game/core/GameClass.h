@@ -23,7 +23,7 @@ namespace game {
 class TouchInput;
 class GameSettings;
 class MorphingSettings;
-class GameManager;
+class LevelFlow;
 class Player;
 class Follower;
 class AudioManager;
@@ -41,7 +41,7 @@ class GameClass : public ml::Component {
   static ml::Ref<TouchInput> touchInput;
   static GameSettings* gameSettings;
   static MorphingSettings* morphingSettings;
-  static ml::Ref<GameManager> gameManager;
+  static ml::Ref<LevelFlow> gameManager;  // the level's manager (game/core/LevelFlow.h)
   static ml::Ref<Player> player;
   static ml::Ref<Follower> follower;
   static std::optional<std::string> morphingType;

@@ -11,7 +11,7 @@ class Lobby;
 
 class CanvasManager : public GameClass {
  public:
-  ml::Ref<Lobby> lobby;  // the lobby's buttons reach it as gameManager->canvas->lobby
+  ml::Ref<Lobby> lobby;  // the lobby's buttons reach it through LevelFlow::lobby()
 
   void Victory();
   void Finished();

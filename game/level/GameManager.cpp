@@ -7,6 +7,7 @@
 #include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Saving.h"
+#include "game/lobby/Lobby.h"
 #include "game/player/TouchInput.h"
 
 namespace game {
@@ -166,12 +167,20 @@ void GameManager::ResetLevel() {
   ml::Tween::DelayedCall(0.5f, reset);
 }
 
+void GameManager::ShowControlHint() {
+  if (canvas) canvas->ShowControlHint();
+}
+
 void GameManager::HideHint() {
   if (canvas) canvas->HideMenu();
 }
 
 void GameManager::ShowBossHint(bool status) {
   if (canvas) canvas->ShowHint(status);
+}
+
+Lobby* GameManager::lobby() const {
+  return canvas ? canvas->lobby.Get() : nullptr;
 }
 
 }  // namespace game

@@ -3,13 +3,13 @@
 // number, reports its start and end, and reloads the scene for the next attempt.
 #include "engine/assets/Template.h"
 #include "engine/ui/UiImage.h"
-#include "game/core/GameClass.h"
+#include "game/core/LevelFlow.h"
 #include "game/level/CanvasManager.h"
 #include "game/level/LevelsList.h"
 
 namespace game {
 
-class GameManager : public GameClass {
+class GameManager : public LevelFlow {
  public:
   ml::AssetRef<LocationSettingsList> locationsSettings;
   ml::AssetRef<LevelsList> levelsList;
@@ -21,13 +21,18 @@ class GameManager : public GameClass {
   int nextLocN = -1;
   int levInLoc = 0;
 
+  // The running scene's level manager, or null.
+  static GameManager* Current() { return static_cast<GameManager*>(gameManager.Get()); }
+
   void StartLevel();
-  void LevelCompleted();
-  void LevelFailed();
+  void LevelCompleted() override;
+  void LevelFailed() override;
   void NextLevel();
   void ResetLevel();
-  void HideHint();
-  void ShowBossHint(bool status);
+  void ShowControlHint() override;
+  void HideHint() override;
+  void ShowBossHint(bool status) override;
+  Lobby* lobby() const override;
   void ChangeLocation();
 
   static void Reflect(ml::TypeBuilder<GameManager>& t);

@@ -14,7 +14,7 @@ bool LevelLoopDriver::Finished() const {
 }
 
 void LevelLoopDriver::OnFrame() {
-  GameManager* manager = gameManager.Get();
+  GameManager* manager = GameManager::Current();
   if (!manager) return;
   if (completes && !completed_ && Finished()) {
     completed_ = true;

@@ -1,10 +1,10 @@
 #include "game/lobby/ModifierButton.h"
+#include "game/core/LevelFlow.h"
 
 #include <algorithm>
 
 #include "engine/core/SceneManager.h"
 #include "game/core/PlayerParams.h"
-#include "game/level/GameManager.h"
 #include "game/lobby/Lobby.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
@@ -18,9 +18,8 @@ int ModifierButton::addition = 0;
 namespace {
 
 Lobby* TheLobby() {
-  GameManager* manager = GameClass::gameManager.Get();
-  CanvasManager* canvas = manager ? manager->canvas.Get() : nullptr;
-  return canvas ? canvas->lobby.Get() : nullptr;
+  LevelFlow* level = GameClass::gameManager.Get();
+  return level ? level->lobby() : nullptr;
 }
 
 const PlayerParam* FindParam(const std::string& name) {

@@ -1,4 +1,5 @@
 #include "game/player/Player.h"
+#include "game/core/LevelFlow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,6 @@
 #include "game/core/GameSettings.h"
 #include "game/core/MorphingSettings.h"
 #include "game/core/NumericIndicator.h"
-#include "game/level/CanvasManager.h"
-#include "game/level/GameManager.h"
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/IAction.h"
@@ -131,7 +130,7 @@ void Player::WaitForStart() {
         if (self) self->StartLevel();
       },
       true);
-  if (gameManager && gameManager->canvas) gameManager->canvas->ShowControlHint();
+  if (gameManager) gameManager->ShowControlHint();
   if (numericIndicator) numericIndicator->sceneObject().SetActive(true);
 }
 

@@ -17,59 +17,46 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/GameTypes.h"
 #include "game/core/GameClass.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace gametest {
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public support::EngineFixture {
  protected:
+  GameFixture() { emptySceneName = "Test"; }
+
   void SetUp() override {
-    ml::SceneManager& manager = ml::SceneManager::Get();
-    manager.Shutdown();
-    manager.SetQuietLog(true);
-    manager.SetLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+    Engine().Shutdown();
     ml::RegisterEngineTypes();
     game::RegisterGameTypes();
     game::GameClass::ResetProcessStateForTests();
-    dir = std::filesystem::temp_directory_path() /
-          ("ml-game-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    InstallSystems();
-    scene = &manager.CreateEmptyScene("Test");
+    EngineFixture::SetUp();
   }
 
   void TearDown() override {
-    ml::SceneManager::Get().Shutdown();
+    EngineFixture::TearDown();
     game::GameClass::ResetProcessStateForTests();
-    std::filesystem::remove_all(dir);
   }
 
-  virtual void InstallSystems() {
+  // Every engine system, the services on the scratch folder's preferences file.
+  void InstallSystems() override {
     ml::ServicesConfig config;
     config.prefsFile = dir / "prefs.json";
     config.writeAnalyticsFile = false;
     config.platform.isAndroid = android;
     config.platform.isEditor = editor;
-    ml::SceneManager::Get().InstallSystems(ml::EngineSystems(config));
-    services = &ml::SceneManager::Get().GetSystem<ml::Services>();
+    Engine().InstallSystems(ml::EngineSystems(config));
+    services = &Engine().GetSystem<ml::Services>();
   }
 
   // Services are process-wide: to change the platform, start them again.
-  void RestartServices() {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetLogSink(
-        [this](std::string_view line) { logLines.emplace_back(line); });
-    InstallSystems();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("Test");
-  }
+  void RestartServices() { Restart(); }
 
   // The trace lines of one event, written from OpenTrace on.
-  void OpenTrace() {
-    ASSERT_TRUE(ml::SceneManager::Get().trace().Open((dir / "trace.jsonl").string()));
-  }
+  void OpenTrace() { ASSERT_TRUE(Engine().trace().Open((dir / "trace.jsonl").string())); }
   std::vector<nlohmann::json> TraceEvents(const std::string& event) {
-    ml::SceneManager::Get().trace().Close();
+    Engine().trace().Close();
     std::vector<nlohmann::json> found;
     std::ifstream in(dir / "trace.jsonl");
     for (std::string line; std::getline(in, line);) {
@@ -79,14 +66,9 @@ class GameFixture : public ::testing::Test {
     return found;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ml::SceneManager::Get().Step(1.0f / 60.0f);
-  }
-
-  std::filesystem::path dir;
+  support::ScratchFolder scratch{"game"};
+  const std::filesystem::path dir = scratch.path();
   ml::Services* services = nullptr;
-  ml::Scene* scene = nullptr;
-  std::vector<std::string> logLines;
   bool android = false;
   bool editor = false;
 };

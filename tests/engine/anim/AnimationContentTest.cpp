@@ -1,6 +1,6 @@
 // Broken controllers and clips fail with the file, the field and the reason.
-#include "AnimTestKit.h"
-#include "tests/CaseName.h"
+#include "tests/engine/anim/AnimFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace animtest {
 namespace {

@@ -1,5 +1,5 @@
 // Animation events: once per pass at their time, in order, even across big steps.
-#include "AnimTestKit.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 namespace animtest {
 namespace {

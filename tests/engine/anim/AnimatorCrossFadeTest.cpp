@@ -1,7 +1,7 @@
 // Cross-fades: explicit ones and those of transitions, their timing and interruption.
 #include <functional>
 
-#include "AnimTestKit.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 namespace animtest {
 namespace {

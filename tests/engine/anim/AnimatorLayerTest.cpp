@@ -1,7 +1,7 @@
 // Layer blending: override and additive layers at their weights, and the pose left
 // to bones and channels that no layer animates.
-#include "AnimTestKit.h"
-#include "tests/CaseName.h"
+#include "tests/engine/anim/AnimFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace animtest {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "AnimTestKit.h"
-#include "tests/CaseName.h"
+#include "tests/engine/anim/AnimFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 std::atomic<bool> countingAllocations{false};
@@ -144,7 +144,7 @@ TEST_F(LifecycleTest, APlayOnActivationSurvivesTheAnimatorsOwnActivation) {
 TEST_F(LifecycleTest, ACopyAnimatesItsOwnBones) {
   ml::Animator& a = Runner();
   Run(0.2f);
-  ml::SceneObject& copy = scene_->Instantiate(a.sceneObject());
+  ml::SceneObject& copy = scene->Instantiate(a.sceneObject());
   auto* b = copy.GetComponent<ml::Animator>();
   ASSERT_NE(b, nullptr);
   b->SetBool("Run", true);
@@ -162,16 +162,16 @@ TEST_F(LifecycleTest, ADestroyedBoneIsSkipped) {
       { "name": "Base", "states": [ { "name": "A", "clip": "clips/two.json" } ] } ] })");
   ml::Animator& a = Hero("two.json", {"Body", "Arm"});
   Run(0.1f);
-  scene_->Destroy(*a.sceneObject().Find("Arm"));
+  scene->Destroy(*a.sceneObject().Find("Arm"));
   Run(0.3f);
   EXPECT_EQ(Bone(a, "Body").localPosition(), glm::vec3(1, 0, 0));
   EXPECT_EQ(a.sceneObject().Find("Arm"), nullptr);
 }
 
 TEST_F(LifecycleTest, WithoutAControllerEverythingIsQuiet) {
-  ml::SceneObject& o = scene_->CreateObject("Bare");
+  ml::SceneObject& o = scene->CreateObject("Bare");
   auto& a = o.AddComponent<ml::Animator>();
-  scene_->Activate(o);
+  scene->Activate(o);
   a.SetTrigger("Go");
   a.SetBool("Run", true);
   a.Play("Idle");

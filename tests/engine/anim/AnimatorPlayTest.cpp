@@ -1,5 +1,5 @@
 // Jumping to states by name or identifier, normalised time and looping, speeds.
-#include "AnimTestKit.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 namespace animtest {
 namespace {

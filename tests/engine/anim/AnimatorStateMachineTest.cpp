@@ -1,8 +1,8 @@
 // States, parameters and the transitions they drive.
 #include <functional>
 
-#include "AnimTestKit.h"
-#include "tests/CaseName.h"
+#include "tests/engine/anim/AnimFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace animtest {
 namespace {

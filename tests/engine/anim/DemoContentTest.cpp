@@ -1,5 +1,5 @@
 // The sample character under content/anim/demo runs as authored.
-#include "AnimTestKit.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 namespace animtest {
 namespace {

@@ -5,27 +5,23 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class CameraTest : public ::testing::Test {
+class CameraTest : public support::EngineFixture {
  protected:
+  void InstallSystems() override {
+    brain = &Engine().InstallSystem(std::make_unique<ml::CameraBrain>());
+  }
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
     ml::RegisterCameraTypes();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    brain = &ml::SceneManager::Get().InstallSystem(std::make_unique<ml::CameraBrain>());
+    EngineFixture::SetUp();
     ml::SceneObject& cameraObject = scene->CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     camera = &cameraObject.AddComponent<ml::Camera>();
     camera->blendTime = 0.5f;
     scene->Activate(cameraObject);
-  }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ml::SceneManager::Get().Step(kFrame);
   }
   ml::VirtualCamera& MakeVcam(const std::string& name, int priority, glm::vec3 position) {
     ml::SceneObject& o = scene->CreateObject(name);
@@ -37,7 +33,6 @@ class CameraTest : public ::testing::Test {
   }
   glm::vec3 Output() const { return brain->output().position; }
 
-  ml::Scene* scene = nullptr;
   ml::CameraBrain* brain = nullptr;
   ml::Camera* camera = nullptr;
 };

@@ -3,48 +3,45 @@
 #include <cmath>
 #include <fstream>
 
-#include "Probes.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/core/SceneManager.h"
+#include "tests/engine/core/ProbeFixture.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Content : public ::testing::Test {
+class Content : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(true);
+    EngineFixture::SetUp();
     probes::RegisterProbes();
     probes::Journal().clear();
-    root = fs::temp_directory_path() /
-           ("ml-content-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "templates");
     library = std::make_unique<ml::ContentLibrary>(root);
     library->Install();
   }
   void TearDown() override {
-    ml::SceneManager::Get().Shutdown();
+    EngineFixture::TearDown();
     library.reset();
-    fs::remove_all(root);
   }
   void Write(const std::string& path, const std::string& text) {
     std::ofstream(root / path) << text;
   }
-  std::string LoadError(const std::string& scene) {
+  std::string LoadError(const std::string& sceneFile) {
     try {
-      ml::SceneManager::Get().LoadSceneNow(scene);
+      ml::SceneManager::Get().LoadSceneNow(sceneFile);
     } catch (const ml::ContentError& e) {
       return e.what();
     }
     return "no error";
   }
 
-  fs::path root;
+  support::ScratchFolder scratch{"content"};
+  const fs::path root = scratch.path();
   std::unique_ptr<ml::ContentLibrary> library;
 };
 
@@ -59,9 +56,9 @@ TEST_F(Content, SceneWithNestedTemplateMergesOverridesAndResolvesPaths) {
                        "target": "Panel", "speed": "NaN"}]},
       {"name": "Right", "template": "templates/gate.json", "position": [1.8, 0, 0]}]}]})");
   ml::SceneManager::Get().LoadSceneNow("Main");
-  ml::Scene& scene = ml::SceneManager::Get().activeScene();
-  ml::SceneObject* left = scene.Find("Pair/Left");
-  ml::SceneObject* right = scene.Find("Pair/Right");
+  ml::Scene& loaded = ml::SceneManager::Get().activeScene();
+  ml::SceneObject* left = loaded.Find("Pair/Left");
+  ml::SceneObject* right = loaded.Find("Pair/Right");
   ASSERT_TRUE(left && right);
   auto* probe = left->GetComponent<probes::Probe>();
   ASSERT_NE(probe, nullptr);
@@ -95,7 +92,7 @@ TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
   const ml::ObjectHandle firstHandle = first->Handle();
 
   ml::SceneManager::Get().ReloadActiveScene();
-  ml::SceneManager::Get().Step(1.0f / 60.0f);
+  Step();
   auto* second =
       ml::SceneManager::Get().activeScene().Find("A")->GetComponent<probes::UsesSettings>();
   // By handle: the new component may well take the old one's memory.

@@ -1,33 +1,28 @@
 #include <gtest/gtest.h>
 
-#include "Probes.h"
 #include "engine/core/BroadcastEvent.h"
 #include "engine/core/SceneManager.h"
+#include "tests/engine/core/ProbeFixture.h"
+#include "tests/support/EngineFixture.h"
 
 using probes::Journal;
 using probes::Probe;
 
 namespace {
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(true);
     probes::RegisterProbes();
     Journal().clear();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("Test");
+    EngineFixture::SetUp();
   }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
 
   Probe& AddProbe(ml::SceneObject& o, const std::string& label) {
     auto& p = o.AddComponent<Probe>();
     p.label = label;
     return p;
   }
-  void Step() { ml::SceneManager::Get().Step(1.0f / 60.0f); }
-
-  ml::Scene* scene = nullptr;
 };
 
 TEST_F(Lifecycle, CreationAndActivationRunDepthFirstDuringActivate) {

@@ -3,6 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -33,11 +34,10 @@ TEST(Euler, PositiveYawTurnsForwardTowardPlusXAndPitchTiltsItDown) {
   EXPECT_TRUE(Near(q * glm::vec3(1, 2, 3), manual * glm::vec3(1, 2, 3)));
 }
 
-class Hierarchy : public ::testing::Test {
+class Hierarchy : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
+    EngineFixture::SetUp();
     parent = &scene->CreateObject("Parent");
     child = &scene->CreateObject("Child", parent);
     parent->transform().SetLocalPosition({10, 0, 0});
@@ -45,7 +45,6 @@ class Hierarchy : public ::testing::Test {
     parent->transform().SetLocalScale({2, 2, 2});
     child->transform().SetLocalPosition({0, 0, 1});
   }
-  ml::Scene* scene = nullptr;
   ml::SceneObject* parent = nullptr;
   ml::SceneObject* child = nullptr;
 };

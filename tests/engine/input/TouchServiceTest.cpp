@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -11,19 +12,11 @@ using ml::Finger;
 using ml::FingerEvent;
 using ml::Key;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class TouchServiceTest : public ::testing::Test {
+class TouchServiceTest : public support::EngineFixture {
  protected:
-  void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    touch = &ml::SceneManager::Get().InstallSystem(std::make_unique<ml::TouchService>());
+  void InstallSystems() override {
+    touch = &Engine().InstallSystem(std::make_unique<ml::TouchService>());
     touch->SetScreenSize(1080, 1920);
-  }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ml::SceneManager::Get().Step(kFrame);
   }
   // A component whose handlers stop with it.
   ml::Component& Owner() {
@@ -33,7 +26,6 @@ class TouchServiceTest : public ::testing::Test {
     return c;
   }
 
-  ml::Scene* scene = nullptr;
   ml::TouchService* touch = nullptr;
 };
 

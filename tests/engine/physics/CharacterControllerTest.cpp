@@ -1,8 +1,8 @@
 #include <functional>
 #include <vector>
 
-#include "PhysicsFixture.h"
 #include "engine/physics/CharacterController.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "PhysicsFixture.h"
 #include "engine/physics/DistanceJoint.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 

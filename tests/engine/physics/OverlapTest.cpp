@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "PhysicsFixture.h"
 #include "engine/core/Transform.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -41,26 +43,20 @@ constexpr const char* kScene = R"({"objects": [
     {"type": "CharacterController", "center": [0, 1, 0], "radius": 0.4, "collisionMask": -5}]}
 ]})";
 
-class PhysicsContent : public ::testing::Test {
+class PhysicsContent : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(true);
     ml::RegisterPhysicsTypes();
-    ml::SceneManager::Get().InstallSystems<ml::PhysicsWorld>();
-    root = fs::temp_directory_path() /
-           ("ml-physics-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    EngineFixture::SetUp();
     fs::create_directories(root / "scenes");
     library = std::make_unique<ml::ContentLibrary>(root);
     library->Install();
     Write("scenes/Main.json", kScene);
   }
+  void InstallSystems() override { Engine().InstallSystems<ml::PhysicsWorld>(); }
   void TearDown() override {
-    ml::SceneManager::Get().Shutdown();
+    EngineFixture::TearDown();
     library.reset();
-    fs::remove_all(root);
   }
   void Write(const std::string& path, const std::string& text) {
     std::ofstream(root / path) << text;
@@ -97,7 +93,8 @@ class PhysicsContent : public ::testing::Test {
     return poses;
   }
 
-  fs::path root;
+  support::ScratchFolder scratch{"content"};
+  const fs::path root = scratch.path();
   std::unique_ptr<ml::ContentLibrary> library;
 };
 

@@ -10,20 +10,19 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/EngineFixture.h"
 
 namespace physics_test {
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager& manager = ml::SceneManager::Get();
-    manager.Shutdown();
-    manager.SetQuietLog(true);
     ml::RegisterPhysicsTypes();
-    world = &manager.InstallSystem(std::make_unique<ml::PhysicsWorld>());
-    scene = &manager.CreateEmptyScene("T");
+    EngineFixture::SetUp();
   }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
+  void InstallSystems() override {
+    world = &Engine().InstallSystem(std::make_unique<ml::PhysicsWorld>());
+  }
 
   // An object not yet live: add components, then Live() it.
   ml::SceneObject& Object(const std::string& name, const glm::vec3& position,
@@ -67,7 +66,6 @@ class PhysicsTest : public ::testing::Test {
   }
 
   ml::PhysicsWorld* world = nullptr;
-  ml::Scene* scene = nullptr;
 };
 
 }  // namespace physics_test

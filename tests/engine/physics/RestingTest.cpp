@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 

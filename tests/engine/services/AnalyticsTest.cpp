@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
 #include "engine/services/Services.h"
+#include "tests/engine/services/ServicesFixture.h"
 
 namespace {
 
 using ml::ProgressionStatus;
-using servicestest::Events;
-using servicestest::FilesIn;
-using servicestest::ReadFile;
+using support::FilesIn;
+using support::ReadText;
 
 std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) {
   std::vector<nlohmann::json> lines;
-  std::istringstream in(ReadFile(file));
+  std::istringstream in(ReadText(file));
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   return lines;
 }
@@ -31,12 +30,12 @@ TEST_F(AnalyticsTest, ProgressionEventsGoToTheTraceAndTheFile) {
   analytics.ProgressionEvent(ProgressionStatus::Start, "Level0");
   analytics.ProgressionEvent(ProgressionStatus::Complete, "Level0");
 
-  const auto traced = Events("analytics");
+  const auto traced = trace.Events("analytics");
   ASSERT_EQ(traced.size(), 2u);
   EXPECT_EQ(traced[0]["status"], "start");
   EXPECT_EQ(traced[1]["status"], "complete");
   EXPECT_EQ(traced[1]["name"], "Level0");
-  EXPECT_EQ(Events("analytics_init").size(), 1u);
+  EXPECT_EQ(trace.Events("analytics_init").size(), 1u);
 
   const auto lines = JsonLines(File());
   ASSERT_EQ(lines.size(), 3u);
@@ -63,7 +62,7 @@ TEST_F(AnalyticsTest, LaterSessionsAppend) {
 TEST_F(AnalyticsTest, EventsBeforeInitializeAreDroppedWithAWarning) {
   ml::Analytics analytics(File());
   analytics.ProgressionEvent(ProgressionStatus::Start, "Level2");
-  EXPECT_TRUE(Events("analytics").empty());
+  EXPECT_TRUE(trace.Events("analytics").empty());
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_NE(logLines[0].find("Level2"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(File()));
@@ -77,7 +76,7 @@ TEST_F(AnalyticsTest, FileThatCannotBeOpenedLeavesTheTrace) {
   ml::Analytics analytics(File());
   analytics.Initialize();
   analytics.ProgressionEvent(ProgressionStatus::Start, "Level0");
-  EXPECT_EQ(Events("analytics").size(), 1u);
+  EXPECT_EQ(trace.Events("analytics").size(), 1u);
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_NE(logLines[0].find(File().string()), std::string::npos);
 }

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/services/PreferencesFormat.h"
-#include "tests/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 

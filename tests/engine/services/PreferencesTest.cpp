@@ -4,16 +4,15 @@
 
 #include <csignal>
 
-#include "ServicesTestSupport.h"
 #include "engine/services/FilePreferencesBackend.h"
 #include "engine/services/Preferences.h"
+#include "tests/engine/services/ServicesFixture.h"
 
 namespace {
 
-using servicestest::Events;
-using servicestest::FilesIn;
-using servicestest::ReadFile;
-using servicestest::WriteFile;
+using support::FilesIn;
+using support::ReadText;
+using support::WriteText;
 
 class PreferencesTest : public servicestest::ServicesTest {
  protected:
@@ -54,7 +53,7 @@ TEST_F(PreferencesTest, SavedValuesReadBackInTheNextProcess) {
   EXPECT_EQ(FilesIn(file.parent_path()), std::vector<std::string>{"prefs.json"});
   EXPECT_TRUE(logLines.empty());
 
-  const auto saved = Events("prefs_written");
+  const auto saved = trace.Events("prefs_written");
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0]["ok"], true);
   EXPECT_EQ(saved[0]["values"], (nlohmann::json{{"LevelN", 8}, {"SoundEnabled", 0}}));
@@ -83,7 +82,7 @@ class PreferencesCorrupt : public PreferencesTest,
 TEST_P(PreferencesCorrupt, IsKeptAsideWithOneWarningAndDefaultsApply) {
   const auto& c = GetParam();
   if (c.text) {
-    WriteFile(File(), c.text);
+    WriteText(File(), c.text);
   } else {
     std::filesystem::create_directory(File());
   }
@@ -98,14 +97,14 @@ TEST_P(PreferencesCorrupt, IsKeptAsideWithOneWarningAndDefaultsApply) {
   const auto aside = folder / "prefs.json.corrupt-1";
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json.corrupt-1"});
   if (c.text) {
-    EXPECT_EQ(ReadFile(aside), c.text);
+    EXPECT_EQ(ReadText(aside), c.text);
   }
 
   prefs.SetInt("LevelN", 2);
   ASSERT_TRUE(prefs.Save());
   EXPECT_EQ(Open().GetInt("LevelN"), 2);
   if (c.text) {
-    EXPECT_EQ(ReadFile(aside), c.text);
+    EXPECT_EQ(ReadText(aside), c.text);
   }
 }
 
@@ -120,15 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Files, PreferencesCorrupt,
                          });
 
 TEST_F(PreferencesTest, EachCorruptFileGetsItsOwnAsideName) {
-  WriteFile(folder / "prefs.json.corrupt-1", "older");
-  WriteFile(File(), "garbage");
+  WriteText(folder / "prefs.json.corrupt-1", "older");
+  WriteText(File(), "garbage");
   Open();
-  EXPECT_EQ(ReadFile(folder / "prefs.json.corrupt-1"), "older");
-  EXPECT_EQ(ReadFile(folder / "prefs.json.corrupt-2"), "garbage");
+  EXPECT_EQ(ReadText(folder / "prefs.json.corrupt-1"), "older");
+  EXPECT_EQ(ReadText(folder / "prefs.json.corrupt-2"), "garbage");
 }
 
 TEST_F(PreferencesTest, NonIntegerValuesAreDroppedByNameAndTheRestKept) {
-  WriteFile(File(), R"({"HapticEnabled": 1.5, "LevelN": 9, "SoundEnabled": "on"})");
+  WriteText(File(), R"({"HapticEnabled": 1.5, "LevelN": 9, "SoundEnabled": "on"})");
   auto prefs = Open();
 
   EXPECT_EQ(prefs.values(), (ml::PreferenceValues{{"LevelN", 9}}));
@@ -139,7 +138,7 @@ TEST_F(PreferencesTest, NonIntegerValuesAreDroppedByNameAndTheRestKept) {
   // A usable file stays where it is; the next save rewrites it without the bad values.
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
   ASSERT_TRUE(prefs.Save());
-  EXPECT_EQ(ml::ParsePreferences(ReadFile(File())).values, prefs.values());
+  EXPECT_EQ(ml::ParsePreferences(ReadText(File())).values, prefs.values());
 }
 
 // The old file must survive any save that does not finish.
@@ -150,7 +149,7 @@ class PreferencesFailedSave : public PreferencesTest {
     auto prefs = Open();
     prefs.SetInt("LevelN", 3);
     ASSERT_TRUE(prefs.Save());
-    before = ReadFile(File());
+    before = ReadText(File());
   }
 
   // Saves a larger set of values and checks that nothing reached the file.
@@ -159,11 +158,11 @@ class PreferencesFailedSave : public PreferencesTest {
     for (int i = 0; i < 50; ++i) prefs.SetInt("Key" + std::to_string(i), i);
     logLines.clear();
     EXPECT_FALSE(prefs.Save());
-    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_EQ(ReadText(File()), before);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find(File().string()), std::string::npos) << logLines[0];
     EXPECT_EQ(prefs.GetInt("Key49"), 49);  // kept in memory for a later save
-    EXPECT_EQ(Events("prefs_written").back()["ok"], false);
+    EXPECT_EQ(trace.Events("prefs_written").back()["ok"], false);
   }
 
   std::string before;
@@ -211,13 +210,13 @@ TEST_F(PreferencesTest, ASaveBlockedByWhatSitsOnThePathWarnsOnceAndKeepsTheValue
   for (const Case& c : cases) {
     auto prefs = Open(c.file);
     std::filesystem::create_directories(c.blocker.parent_path());
-    WriteFile(c.blocker, "in the way");
+    WriteText(c.blocker, "in the way");
     prefs.SetInt("LevelN", 4);
     logLines.clear();
     EXPECT_FALSE(prefs.Save()) << c.name;
     ASSERT_EQ(logLines.size(), 1u) << c.name;
     EXPECT_NE(logLines[0].find(c.file.string()), std::string::npos) << logLines[0];
-    EXPECT_EQ(ReadFile(c.blocker), "in the way") << c.name;
+    EXPECT_EQ(ReadText(c.blocker), "in the way") << c.name;
     EXPECT_EQ(prefs.GetInt("LevelN"), 4) << c.name;
   }
 }

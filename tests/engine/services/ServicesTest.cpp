@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
 #include "engine/services/FilePreferencesBackend.h"
+#include "tests/engine/services/ServicesFixture.h"
 
 namespace {
 
-using servicestest::Events;
-using servicestest::WriteFile;
+using support::WriteText;
 
 class ServicesInstallTest : public servicestest::ServicesTest {};
 
@@ -36,13 +35,13 @@ TEST_F(ServicesInstallTest, IsFoundAsASystemAndGoneAfterShutdown) {
 
 TEST_F(ServicesInstallTest, ReadsTheStoreAtInstall) {
   const auto file = folder / "chosen.json";
-  WriteFile(file, R"({"LevelN": 4})");
+  WriteText(file, R"({"LevelN": 4})");
   ml::ServicesConfig config;
   config.prefsFile = file;
   config.writeAnalyticsFile = false;
   auto& services = ml::SceneManager::Get().InstallSystem(std::make_unique<ml::Services>(config));
   EXPECT_EQ(services.preferences().GetInt("LevelN"), 4);
-  const auto loaded = Events("prefs_loaded");
+  const auto loaded = trace.Events("prefs_loaded");
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]["values"], (nlohmann::json{{"LevelN", 4}}));
 }
@@ -83,7 +82,7 @@ TEST_F(HapticsTest, EachPatternIsTracedAndReachesThePlatform) {
       {ml::HapticPattern::Failure, "failure"}};
   for (const auto& [pattern, name] : cases) haptics.Play(pattern);
 
-  const auto events = Events("haptic");
+  const auto events = trace.Events("haptic");
   ASSERT_EQ(events.size(), cases.size());
   ASSERT_EQ(played.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -99,7 +98,7 @@ TEST_F(HapticsTest, UnknownPatternPlaysNothingAndNoHookIsFine) {
   haptics.SetPlatformHook([&](ml::HapticPattern) { ++calls; });
   haptics.Play(static_cast<ml::HapticPattern>(9));
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(Events("haptic").size(), 1u);
+  EXPECT_EQ(trace.Events("haptic").size(), 1u);
 }
 
 }  // namespace

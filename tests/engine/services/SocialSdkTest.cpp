@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
 #include "engine/services/Services.h"
+#include "tests/engine/services/ServicesFixture.h"
 
 namespace {
-
-using servicestest::Events;
 
 class SocialSdkTest : public servicestest::ServicesTest {
  protected:
@@ -20,11 +18,9 @@ class SocialSdkTest : public servicestest::ServicesTest {
 
   std::vector<std::string> Calls() {
     std::vector<std::string> calls;
-    for (const auto& e : Events("social")) calls.push_back(e["call"]);
+    for (const auto& e : trace.Events("social")) calls.push_back(e["call"]);
     return calls;
   }
-
-  void Step() { ml::SceneManager::Get().Step(1.0f / 60.0f); }
 };
 
 TEST_F(SocialSdkTest, StartUpCompletesOnTheNextFrame) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
 #include "engine/services/UserDataFolder.h"
-#include "tests/CaseName.h"
+#include "tests/engine/services/ServicesFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 

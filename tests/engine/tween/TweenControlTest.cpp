@@ -1,13 +1,13 @@
 #include <vector>
 
-#include "TweenFixture.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 namespace {
 
 TEST_F(TweenTest, IdsAreNeverZeroAndNeverReusedEvenAcrossAnEngineRestart) {
   std::vector<int> ids;
   for (int i = 0; i < 3; ++i) ids.push_back(ml::Tween::DelayedCall(0.0f, [] {}).id());
-  Run(1);  // all three finish; their records go back to the pool
+  Step(1);  // all three finish; their records go back to the pool
   ids.push_back(ml::Tween::Value(0, 1, 1, [](float) {}).id());
   ml::SceneManager::Get().Shutdown();
   scene = &ml::SceneManager::Get().CreateEmptyScene("T");
@@ -29,7 +29,7 @@ TEST_F(TweenTest, IdZeroStandsForNoTween) {
   ml::Tween::Cancel(0);
   ml::TweenHandle().Cancel();
   EXPECT_TRUE(ml::Tween::IsTweening(id));
-  Run(30);
+  Step(30);
   EXPECT_EQ(calls, 1);
 }
 
@@ -47,9 +47,9 @@ TEST_F(TweenTest, RunningTestCoversTheDelayTheMovementAndEndsBeforeTheCompletion
   EXPECT_TRUE(ml::Tween::IsTweening(id));
   EXPECT_TRUE(ml::Tween::IsTweening(object));
   EXPECT_FALSE(ml::Tween::IsTweening(other));
-  Run(45);
+  Step(45);
   EXPECT_TRUE(ml::Tween::IsTweening(id));
-  Run(15);
+  Step(15);
   EXPECT_FALSE(runningInsideCompletion);
   EXPECT_FALSE(objectBusyInsideCompletion);
   EXPECT_FALSE(ml::Tween::IsTweening(id));
@@ -64,13 +64,13 @@ TEST_F(TweenTest, CancelByIdStopsOneTweenWhereItIsWithoutItsCompletion) {
       ml::Tween::MoveX(object, 1.0f, 1.0f).SetOnComplete([&] { completed = true; });
   int otherCalls = 0;
   ml::Tween::DelayedCall(object, 1.0f, [&] { ++otherCalls; });
-  Run(30);
+  Step(30);
   moving.Cancel();
   const float x = object.transform().position().x;
   EXPECT_NEAR(x, 0.5f, 1e-4f);
   EXPECT_FALSE(moving.IsTweening());
   EXPECT_TRUE(ml::Tween::IsTweening(object));
-  Run(60);
+  Step(60);
   EXPECT_EQ(object.transform().position().x, x);
   EXPECT_FALSE(completed);
   EXPECT_EQ(otherCalls, 1);
@@ -86,11 +86,11 @@ TEST_F(TweenTest, CancelByObjectDropsItsTweensAndTiedCallsOnly) {
   ml::Tween::DelayedCall(a, 0.5f, [&] { fired.push_back('a'); });
   ml::Tween::DelayedCall(b, 0.5f, [&] { fired.push_back('b'); });
   ml::Tween::DelayedCall(0.5f, [&] { fired.push_back('u'); });
-  Run(10);
+  Step(10);
   ml::Tween::Cancel(a);
   EXPECT_FALSE(ml::Tween::IsTweening(a));
   EXPECT_TRUE(ml::Tween::IsTweening(b));
-  Run(30);
+  Step(30);
   EXPECT_EQ(fired, (std::vector<char>{'b', 'u'}));
 }
 
@@ -103,11 +103,11 @@ TEST_F(TweenTest, ResetDropsEveryPendingTweenAndCall) {
   ml::Tween::Value(0, 1, 1, [&](float) { ++calls; }).SetDelay(2.0f);
   ml::Tween::Reset();
   EXPECT_EQ(system->activeCount(), 0u);
-  Run(180);
+  Step(180);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(object.transform().localEulerAngles().y, 0.0f);
   ml::Tween::DelayedCall(0.1f, [&] { ++calls; });
-  Run(6);
+  Step(6);
   EXPECT_EQ(calls, 1);
 }
 
@@ -120,9 +120,9 @@ TEST_F(TweenTest, ResetInsideACompletionDropsTheRestButKeepsWhatItStartsAfterwar
   });
   ml::Tween::DelayedCall(0.5f, [&] { fired.push_back('x'); });  // due on the same frame
   ml::Tween::DelayedCall(0.7f, [&] { fired.push_back('y'); });
-  Run(30);
+  Step(30);
   EXPECT_EQ(fired, (std::vector<char>{'r'}));
-  Run(30);
+  Step(30);
   EXPECT_EQ(fired, (std::vector<char>{'r', 'n'}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(TweenTest, CompletionCanCancelATweenDueOnTheSameFrame) {
     ml::Tween::Cancel(second);
   });
   second = ml::Tween::DelayedCall(0.5f, [&] { fired.push_back('b'); }).id();
-  Run(40);
+  Step(40);
   EXPECT_EQ(fired, (std::vector<char>{'a'}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(TweenTest, StepCallbackMayCancelItsOwnTweenOrResetEverything) {
     if (resetSteps.size() == 2) ml::Tween::Reset();
     resetSteps.push_back(tag.back());
   });
-  Run(90);
+  Step(90);
   EXPECT_EQ(steps, (std::vector<int>{7, 7}));
   EXPECT_EQ(resetSteps, (std::vector<int>{9, 9, 9}));
   EXPECT_FALSE(completed);
@@ -165,10 +165,10 @@ TEST_F(TweenTest, StepCallbackMayCancelItsOwnTweenOrResetEverything) {
 TEST_F(TweenTest, LoadingASceneDropsWhatThePreviousSceneLeftPending) {
   int calls = 0;
   const int id = ml::Tween::DelayedCall(0.5f, [&] { ++calls; }).id();
-  Run(10);
+  Step(10);
   scene = &ml::SceneManager::Get().CreateEmptyScene("Next");
   EXPECT_FALSE(ml::Tween::IsTweening(id));
-  Run(60);
+  Step(60);
   EXPECT_EQ(calls, 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(TweenTest, RecordsAreReusedSoRepeatedWaitsDoNotGrowThePool) {
     ml::Tween::DelayedCall(0.1f, period);
   };
   ml::Tween::DelayedCall(0.1f, period);
-  Run(600);
+  Step(600);
   EXPECT_GE(calls, 99);
   EXPECT_EQ(system->activeCount(), 1u);
   EXPECT_LE(system->pooledCount(), 2u);

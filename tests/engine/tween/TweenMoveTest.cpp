@@ -1,6 +1,6 @@
 #include <glm/gtc/epsilon.hpp>
 
-#include "TweenFixture.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ TEST_F(TweenTest, AxisTweensOfOneObjectRunSideBySideInWorldSpace) {
   ml::Tween::MoveX(child, 12.0f, 1.0f);
   ml::Tween::MoveZ(child, 20.0f, 1.0f);
   ml::Tween::MoveY(child, 3.0f, 0.5f).SetEase(ml::Ease::OutSine);
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   EXPECT_TRUE(Near(child.transform().position(), {11.0f, 3.0f, 10.0f}));
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   EXPECT_TRUE(Near(child.transform().position(), {12.0f, 3.0f, 20.0f}));
   EXPECT_FALSE(ml::Tween::IsTweening(child));
 }
@@ -33,15 +33,15 @@ TEST_F(TweenTest, LocalTweensMoveRelativeToTheParent) {
   ml::SceneObject& mesh = Make("Mesh", &parent);
   mesh.transform().SetLocalPosition({1.0f, 0.5f, 2.0f});
   ml::Tween::MoveLocalY(mesh, -1.5f, 0.5f);
-  Run(1, 0.25f);
+  Step(1, 0.25f);
   EXPECT_TRUE(Near(mesh.transform().localPosition(), {1.0f, -0.5f, 2.0f}));
-  Run(1, 0.25f);
+  Step(1, 0.25f);
   EXPECT_TRUE(Near(mesh.transform().position(), {1.0f, 3.5f, 2.0f}));
 
   ml::Tween::MoveLocal(mesh, {3.0f, 0.5f, 0.0f}, 1.0f);
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   EXPECT_TRUE(Near(mesh.transform().localPosition(), {2.0f, -0.5f, 1.0f}));
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   EXPECT_EQ(mesh.transform().localPosition(), glm::vec3(3.0f, 0.5f, 0.0f));
 }
 
@@ -57,9 +57,9 @@ TEST_F(TweenTest, YawTurnsStraightFromItsReadingToTheAngleKeepingPitchAndRoll) {
     platform.transform().SetLocalEulerAngles({10.0f, c.fromYaw, 5.0f});
     bool done = false;
     ml::Tween::RotateY(platform, 0.0f, 1.0f).SetOnComplete([&] { done = true; });
-    Run(30);
+    Step(30);
     EXPECT_TRUE(Near(platform.transform().localEulerAngles(), {10.0f, c.halfway, 5.0f}, 1e-2f));
-    Run(30);
+    Step(30);
     EXPECT_TRUE(done);
     EXPECT_TRUE(Near(platform.transform().localEulerAngles(), {10.0f, 0.0f, 5.0f}, 1e-2f));
   }
@@ -77,11 +77,11 @@ TEST_F(TweenTest, DestroyedObjectStopsItsTweensWithoutTouchingIt) {
   ml::Tween::DelayedCall(object, 0.5f, [&] { ++calls; });
   int untied = 0;
   ml::Tween::DelayedCall(0.5f, [&] { ++untied; });
-  Run(10);
+  Step(10);
   scene->Destroy(object);
-  Run(1);  // destruction happens at the end of this frame
+  Step(1);  // destruction happens at the end of this frame
   const int stepsBefore = steps;
-  Run(60);
+  Step(60);
   EXPECT_EQ(steps, stepsBefore);
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(calls, 0);

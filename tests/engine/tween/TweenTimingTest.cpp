@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "TweenFixture.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ TEST_F(TweenTest, DelayedCallRunsOnTheStepThatReachesItsTime) {
     SCOPED_TRACE(testing::Message() << c.delta << " s steps, " << c.seconds << " s wait");
     int calls = 0;
     ml::Tween::DelayedCall(c.seconds, [&] { ++calls; });
-    Run(c.frames - 1, c.delta);
+    Step(c.frames - 1, c.delta);
     EXPECT_EQ(calls, 0);
-    Run(1, c.delta);
+    Step(1, c.delta);
     EXPECT_EQ(calls, 1);
-    Run(10, c.delta);
+    Step(10, c.delta);
     EXPECT_EQ(calls, 1);
   }
 }
@@ -55,9 +55,9 @@ TEST_F(TweenTest, CallMadeDuringAFrameRunsHalfASecondOfSceneTimeLaterInTheTweenS
   ml::SceneObject& object = Make("Scheduler");
   auto& scheduler = object.AddComponent<Scheduler>();
   scheduler.log = &log;
-  Run(30);
+  Step(30);
   EXPECT_LT(scheduler.firedAt, 0.0) << "the frame that scheduled it must not count";
-  Run(1);
+  Step(1);
   EXPECT_NEAR(scheduler.firedAt - scheduler.scheduledAt, 0.5, 1e-6);
   // The last frame: components' frame step, then the call, then the late step.
   ASSERT_GE(log.size(), 3u);
@@ -71,7 +71,7 @@ TEST_F(TweenTest, ValueTweenStepsThroughTheRangeAndEndsExactlyOnItsTarget) {
   ml::Tween::Value(2.0f, 6.0f, 1.0f, [&](float v) { steps.push_back(v); }).SetOnComplete([&] {
     ++completions;
   });
-  Run(6, 0.25f);
+  Step(6, 0.25f);
   EXPECT_EQ(steps, (std::vector<float>{3.0f, 4.0f, 5.0f, 6.0f}));
   EXPECT_EQ(completions, 1);
 
@@ -79,7 +79,7 @@ TEST_F(TweenTest, ValueTweenStepsThroughTheRangeAndEndsExactlyOnItsTarget) {
   ml::Tween::Value(0.0f, 1.0f, 1.0f, [&](float v) {
     steps.push_back(v);
   }).SetEase(ml::Ease::OutQuad);
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_NEAR(steps[1], 0.75f, 1e-6f);
 }
@@ -88,15 +88,15 @@ TEST_F(TweenTest, DelayHoldsTheMovementAndItsStartIsReadWhenItStarts) {
   ml::SceneObject& object = Make("Mover");
   bool done = false;
   ml::Tween::MoveX(object, 10.0f, 1.0f).SetDelay(0.5f).SetOnComplete([&] { done = true; });
-  Run(1, 0.25f);
+  Step(1, 0.25f);
   EXPECT_EQ(object.transform().position().x, 0.0f);
   object.transform().SetPosition({4.0f, 0.0f, 0.0f});  // moved by someone else while waiting
-  Run(1, 0.25f);
+  Step(1, 0.25f);
   EXPECT_FLOAT_EQ(object.transform().position().x, 4.0f);
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   EXPECT_FLOAT_EQ(object.transform().position().x, 7.0f);
   EXPECT_FALSE(done);
-  Run(2, 0.25f);
+  Step(2, 0.25f);
   EXPECT_EQ(object.transform().position().x, 10.0f);
   EXPECT_TRUE(done);
 }
@@ -108,10 +108,10 @@ TEST_F(TweenTest, CountedPingPongGoesThereAndBackThenCompletesOnTheStart) {
                      .SetLoopPingPong(2)
                      .SetOnComplete([&] { ++completions; })
                      .id();
-  Run(15, 0.25f);
+  Step(15, 0.25f);
   EXPECT_EQ(completions, 0);
   EXPECT_TRUE(ml::Tween::IsTweening(id));
-  Run(1, 0.25f);
+  Step(1, 0.25f);
   const std::vector<float> leg = {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
   std::vector<float> expected = leg;
   expected.insert(expected.end(), leg.begin(), leg.end());
@@ -139,7 +139,7 @@ TEST_F(TweenTest, EndlessPingPongAfterADelayKeepsRetracingItsPath) {
                             {10, 1.0f}, {12, 2.0f},      {403, 1.2928932f}, {406, 3.0f}};
   int done = 0;
   for (const Sample& s : samples) {
-    Run(s.frames - done, 0.25f);
+    Step(s.frames - done, 0.25f);
     done = s.frames;
     SCOPED_TRACE(testing::Message() << "after " << s.frames << " quarter seconds");
     EXPECT_NEAR(object.transform().localPosition().x, s.x, 1e-4f);
@@ -158,15 +158,15 @@ TEST_F(TweenTest, CompletionCanStartTheNextTweenWhichCountsFromTheNextFrame) {
       landed = true;
     });
   });
-  Run(30);
+  Step(30);
   EXPECT_EQ(object.transform().position().y, 2.0f);
   EXPECT_TRUE(ml::Tween::IsTweening(object));
-  Run(15);
+  Step(15);
   EXPECT_GT(object.transform().position().y, 0.0f);
   EXPECT_LT(object.transform().position().y, 2.0f);
-  Run(14);
+  Step(14);
   EXPECT_FALSE(landed);
-  Run(1);
+  Step(1);
   EXPECT_TRUE(landed);
   EXPECT_EQ(object.transform().position().y, 0.0f);
 }
@@ -176,17 +176,17 @@ TEST_F(TweenTest, TimeScaleZeroFreezesTweensAndCalls) {
   int calls = 0;
   ml::Tween::DelayedCall(0.5f, [&] { ++calls; });
   ml::Tween::MoveX(object, 1.0f, 1.0f);
-  Run(15);
+  Step(15);
   const float x = object.transform().position().x;
   ml::SceneManager::Get().time().timeScale = 0.0f;
   ml::Tween::DelayedCall(0.0f, [&] { ++calls; });
-  Run(120);
+  Step(120);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(object.transform().position().x, x);
   ml::SceneManager::Get().time().timeScale = 1.0f;
-  Run(1);
+  Step(1);
   EXPECT_EQ(calls, 1);  // the zero wait
-  Run(14);
+  Step(14);
   EXPECT_EQ(calls, 2);  // 15 + 15 frames of moving time
   EXPECT_NEAR(object.transform().position().x, 0.5f, 1e-4f);
 }

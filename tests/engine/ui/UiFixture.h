@@ -15,6 +15,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/EngineFixture.h"
 
 namespace uitest {
 
@@ -36,25 +37,18 @@ class Receiver : public ml::Component {
   }
 };
 
-class UiTest : public ::testing::Test {
+class UiTest : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(true);
     ml::RegisterUiTypes();
     ml::Register<Receiver>("UiTestReceiver");
-    scene = &ml::SceneManager::Get().CreateEmptyScene("T");
-    ml::SceneManager::Get().InstallSystems<ml::TouchService, ml::UiSystem>();
-    ui = &ml::SceneManager::Get().GetSystem<ml::UiSystem>();
-    touch = &ml::SceneManager::Get().GetSystem<ml::TouchService>();
+    EngineFixture::SetUp();
+  }
+  void InstallSystems() override {
+    Engine().InstallSystems<ml::TouchService, ml::UiSystem>();
+    ui = &Engine().GetSystem<ml::UiSystem>();
+    touch = &Engine().GetSystem<ml::TouchService>();
     touch->SetScreenSize(1080, 1920);
-  }
-  void TearDown() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(false);
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ml::SceneManager::Get().Step(1.0f / 60.0f);
   }
   void Tap(glm::vec2 p) {
     touch->PointerDown(0, p.x, p.y);
@@ -85,7 +79,6 @@ class UiTest : public ::testing::Test {
     return o;
   }
 
-  ml::Scene* scene = nullptr;
   ml::UiSystem* ui = nullptr;
   ml::TouchService* touch = nullptr;
 };

@@ -3,11 +3,11 @@
 // boss's rhythm, the damage on both sides and the two ways it ends.
 #include <cmath>
 
-#include "DuelKit.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiText.h"
 #include "game/core/DamageText.h"
 #include "game/level/GameManager.h"
+#include "tests/game/boss/DuelFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "../GameFixture.h"
 #include "engine/core/Log.h"
 #include "game/core/Saving.h"
 #include "game/core/Trace.h"
 #include "game/core/Transformation.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <limits>
 #include <set>
 
-#include "../GameFixture.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/ui/UiText.h"
 #include "game/core/Saving.h"
 #include "game/level/GameManager.h"
+#include "tests/game/GameFixture.h"
 
 namespace game {
 

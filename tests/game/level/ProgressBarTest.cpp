@@ -1,5 +1,4 @@
 // The HUD's progress bar: the share of the way from the start line to the finish.
-#include "../GameFixture.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/input/TouchService.h"
 #include "engine/ui/UiImage.h"
@@ -7,6 +6,7 @@
 #include "game/level/ProgressBar.h"
 #include "game/lobby/Lobby.h"
 #include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(ShippedProgressBar, FillsAsTheRunnerRunsToTheFinish) {
   EXPECT_GT(GameClass::finishZ, start + 10.0f);
   EXPECT_FLOAT_EQ(fill.fillAmount, 0.0f);
   Step(30);
-  GameClass::gameManager->canvas->lobby->PlayButton();  // out of the lobby, turned to the track
+  GameClass::gameManager->lobby()->PlayButton();  // out of the lobby, turned to the track
   Step(70);
   auto& touch = ml::SceneManager::Get().GetSystem<ml::TouchService>();
   touch.PointerDown(0, 270, 700);  // the first touch starts the run

@@ -1,9 +1,9 @@
 // The shipped transition curtain: "Begin" closes it before the scene is left, and the
 // next scene opens it again long before the panel goes away.
-#include "../GameFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ContentLibrary.h"
 #include "game/level/GameManager.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class TransitionPanel : public gametest::GameFixture {
 TEST_F(TransitionPanel, BeginClosesTheCurtainBeforeTheReloadAndTheNextSceneOpensIt) {
   Step();
   EXPECT_FALSE(Panel().activeSelf());
-  game::GameClass::gameManager->ResetLevel();
+  game::GameManager::Current()->ResetLevel();
   Step(27);  // the reload comes half a second after the call
   ASSERT_TRUE(Panel().activeSelf());
   EXPECT_TRUE(Panel().GetComponent<ml::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Begin"));

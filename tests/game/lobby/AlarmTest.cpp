@@ -1,6 +1,6 @@
 // The run's obstacle alarm and the lobby's indicator slots: one icon table, the list
 // consumed from its front.
-#include "LobbyKit.h"
+#include "tests/game/lobby/LobbyFixture.h"
 
 namespace {
 

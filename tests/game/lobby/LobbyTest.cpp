@@ -1,6 +1,6 @@
 // The lobby: obstacles shown nearest first, gates handed to the nearest obstacle beyond
 // them and set up from the picks, and the play button's hand-over to the run.
-#include "LobbyKit.h"
+#include "tests/game/lobby/LobbyFixture.h"
 
 namespace {
 

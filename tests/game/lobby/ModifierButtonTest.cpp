@@ -1,7 +1,7 @@
 // The modifier buttons: at most three picks, the most recent pick gives way to a fourth,
 // a pick releases its opposite, and every click previews itself on the runner and
 // refreshes the lobby.
-#include "LobbyKit.h"
+#include "tests/game/lobby/LobbyFixture.h"
 
 namespace {
 

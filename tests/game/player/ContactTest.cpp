@@ -1,7 +1,7 @@
-#include "PlayerKit.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/player/IAction.h"
 #include "game/track/Enemy.h"
+#include "tests/game/player/PlayerFixture.h"
 
 namespace {
 

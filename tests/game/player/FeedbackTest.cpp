@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlayerKit.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/fx/MeshRenderer.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,6 +10,7 @@
 #include "game/player/Feet.h"
 #include "game/player/PlayerTrigger.h"
 #include "game/player/Ragdoll.h"
+#include "tests/game/player/PlayerFixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <limits>
 
-#include "../GameFixture.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "game/core/DamageText.h"
 #include "game/core/NumericIndicator.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

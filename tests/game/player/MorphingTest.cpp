@@ -1,6 +1,6 @@
-#include "PlayerKit.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/tween/Tween.h"
+#include "tests/game/player/PlayerFixture.h"
 
 namespace {
 

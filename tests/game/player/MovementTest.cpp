@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "PlayerKit.h"
 #include "engine/camera/VirtualCamera.h"
 #include "game/core/NumericIndicator.h"
 #include "game/player/TouchInput.h"
+#include "tests/game/player/PlayerFixture.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../GameFixture.h"
 #include "engine/EngineSetup.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/ContentLibrary.h"
@@ -20,6 +19,7 @@
 #include "game/player/Feedback.h"
 #include "game/player/Feet.h"
 #include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../GameFixture.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/VirtualCamera.h"
@@ -12,6 +11,7 @@
 #include "game/player/CameraShake.h"
 #include "game/player/Player.h"
 #include "game/player/ShakeTest.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

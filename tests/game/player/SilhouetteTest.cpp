@@ -6,7 +6,6 @@
 #include <array>
 #include <limits>
 
-#include "../GameFixture.h"
 #include "engine/EngineSetup.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -22,6 +21,7 @@
 #include "game/core/MorphingSettings.h"
 #include "game/player/Player.h"
 #include "game/track/Enemy.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "PlayerKit.h"
 #include "engine/tween/Tween.h"
 #include "game/player/TouchInput.h"
+#include "tests/game/player/PlayerFixture.h"
 
 namespace {
 

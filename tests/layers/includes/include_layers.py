@@ -34,16 +34,6 @@ RULES["game"] = ENGINE | {f"game/{folder}" for folder in GAME_ORDER}  # GameType
 
 RULES["app"] = None  # the app may include anything
 
-# The calls up into the level's managers that are still direct: (file, include).
-# Each is the runner, the duel or a pick reporting to GameManager or its HUD; no new
-# entry belongs here.
-UPWARD = {
-    ("game/player/Player.cpp", "game/level/CanvasManager.h"),
-    ("game/player/Player.cpp", "game/level/GameManager.h"),
-    ("game/boss/Boss.cpp", "game/level/GameManager.h"),
-    ("game/lobby/ModifierButton.cpp", "game/level/GameManager.h"),
-}
-
 TOPS = ("engine", "render", "platform", "game", "app")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -62,7 +52,6 @@ def check(root):
     """Every broken rule under root, as "file:line: unit includes "x" (a unit)"."""
     root = pathlib.Path(root)
     faults = []
-    used = set()
     for top in TOPS:
         for source in sorted((root / top).rglob("*")):
             if source.suffix not in (".h", ".cpp") or not source.is_file():
@@ -81,15 +70,8 @@ def check(root):
                     continue
                 if target in allowed:
                     continue
-                if (name, match.group(1)) in UPWARD:
-                    used.add((name, match.group(1)))
-                    continue
                 faults.append(f'{name}:{number}: {unit} may not include "{match.group(1)}" '
                               f"({target})")
-    # A mended call leaves its entry behind: the list stays the calls that are left.
-    for name, include in sorted(UPWARD - used):
-        if (root / name).is_file():
-            faults.append(f'{name}: no longer includes "{include}"; take it off the upward list')
     return faults
 
 

@@ -23,6 +23,8 @@ CASES = [
     ("game/track/Gate.h", "game/player/IAction.h", True),
     ("game/player/Feet.cpp", "game/track/Gate.h", False),  # up the game's order
     ("game/core/GameClass.h", "game/lobby/Lobby.h", False),
+    ("game/boss/Boss.cpp", "game/level/GameManager.h", False),  # the duel reaches LevelFlow
+    ("game/lobby/ModifierButton.cpp", "game/level/GameManager.h", False),
     ("game/level/GameManager.cpp", "game/lobby/Lobby.h", True),
     ("game/GameTypes.cpp", "game/level/LevelTypes.h", True),
     ("app/Bootstrap.cpp", "platform/web/WebPlatform.h", True),
@@ -52,15 +54,6 @@ class IncludeLayersTest(unittest.TestCase):
     def test_folder_without_rule_is_a_fault(self):
         faults = self.check_one("game/arena/Ring.h", "engine/core/Time.h")
         self.assertEqual(faults, ["game/arena/Ring.h: folder game/arena has no include rule"])
-
-    def test_upward_call_passes_only_from_its_file(self):
-        self.assertEqual(self.check_one("game/boss/Boss.cpp", "game/level/GameManager.h"), [])
-        self.assertEqual(len(self.check_one("game/boss/Ring.cpp", "game/level/GameManager.h")), 1)
-
-    def test_mended_upward_call_must_leave_the_list(self):
-        faults = self.check_one("game/boss/Boss.cpp", "game/core/GameClass.h")
-        self.assertEqual(faults, ['game/boss/Boss.cpp: no longer includes '
-                                  '"game/level/GameManager.h"; take it off the upward list'])
 
     def test_main_names_the_faults_and_fails(self):
         with tempfile.TemporaryDirectory() as root:
