@@ -5,8 +5,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "Probes.h"
 #include "engine/core/SceneManager.h"
+#include "tests/engine/core/ProbeFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -33,19 +34,13 @@ class LateTicker : public ml::Component {
 
 class Absent : public ml::Component {};
 
-class KeptAnswers : public ::testing::Test {
+class KeptAnswers : public support::EngineFixture {
  protected:
   void SetUp() override {
-    ml::SceneManager::Get().Shutdown();
-    ml::SceneManager::Get().SetQuietLog(true);
     probes::RegisterProbes();
     Journal().clear();
-    scene = &ml::SceneManager::Get().CreateEmptyScene("Test");
+    EngineFixture::SetUp();
   }
-  void TearDown() override { ml::SceneManager::Get().Shutdown(); }
-  void Step() { ml::SceneManager::Get().Step(1.0f / 60.0f); }
-
-  ml::Scene* scene = nullptr;
 };
 
 bool Near(const glm::vec3& a, const glm::vec3& b) {
