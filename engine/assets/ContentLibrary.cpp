@@ -325,17 +325,19 @@ void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
   LoadContext ctx(path, this);
   std::vector<SceneObject*> roots;
   const Json& objects = json["objects"];
+  std::vector<ExpandedObject>& expanded = scenes_[path];
   for (size_t i = 0; i < objects.size(); ++i) {
-    const std::string jsonPath = "/objects/" + std::to_string(i);
-    nested_.clear();
-    const Json expanded = Expand(objects[i], path, jsonPath, 0);
-    const std::vector<std::string> nested = std::move(nested_);
+    if (expanded.size() <= i) {  // the first build of this scene
+      nested_.clear();
+      Json object = Expand(objects[i], path, "/objects/" + std::to_string(i), 0);
+      expanded.push_back({std::move(object), std::move(nested_)});
+    }
     LoadContext::PathScope o(ctx, "objects");
     LoadContext::PathScope item(ctx, std::to_string(i));
     try {
-      roots.push_back(&BuildObject(expanded, scene, nullptr, ctx));
+      roots.push_back(&BuildObject(expanded[i].json, scene, nullptr, ctx));
     } catch (const ContentError&) {
-      BlameNestedTemplates(nested);
+      BlameNestedTemplates(expanded[i].nested);
       throw;
     }
   }

@@ -51,6 +51,13 @@ class ContentLibrary final : public AssetLoader {
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
   std::vector<std::string> nested_;  // templates the last expansion took in
+  // A scene's top objects with their templates merged in, per scene file: files are
+  // read once per process, so a reload builds from the same expansion again.
+  struct ExpandedObject {
+    Json json;
+    std::vector<std::string> nested;
+  };
+  std::map<std::string, std::vector<ExpandedObject>> scenes_;
 };
 
 // The content folder: `explicit` if given, else $MORPHLANE_CONTENT, else a
