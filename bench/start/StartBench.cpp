@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 struct Child {
   double firstFrameMs = 0.0;  // spawn to the "end" line; 0 when it never came
   long peakKb = 0;
+  double cpuMs = 0.0;  // the whole run's processor time, tear-down included
   int status = 0;
 };
 
@@ -75,6 +76,10 @@ Child Run(const std::string& game, std::vector<std::string> args, bool waitForEn
   rusage usage{};
   ::wait4(pid, &child.status, 0, &usage);
   child.peakKb = usage.ru_maxrss;
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  child.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   return child;
 }
 
@@ -128,6 +133,7 @@ int main(int argc, char** argv) {
   const std::string prefs = (folder / "prefs.json").string();
 
   std::vector<double> ms;
+  std::vector<double> cpu;
   for (int i = 0; i < spawns; ++i) {
     fs::remove_all(folder);  // every spawn a fresh install
     const Child c =
@@ -137,9 +143,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     ms.push_back(c.firstFrameMs);
+    cpu.push_back(c.cpuMs);
   }
-  std::printf("spawn to the first frame, headless: median %.1f ms, p90 %.1f ms (%d spawns)\n",
-              Percentile(ms, 0.5), Percentile(ms, 0.9), spawns);
+  // The processor time says what the game costs when the machine is busy with others.
+  std::printf(
+      "spawn to the first frame, headless: median %.1f ms, p90 %.1f ms (%d spawns); "
+      "processor time of the whole run %.1f ms\n",
+      Percentile(ms, 0.5), Percentile(ms, 0.9), spawns, Percentile(cpu, 0.5));
   const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
   Figure("process spawn to the first frame, headless", "<= 15", Percentile(ms, 0.5),
          Range(*lo, *hi), "ms");
