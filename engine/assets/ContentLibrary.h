@@ -41,6 +41,7 @@ class ContentLibrary final : public AssetLoader {
 
  private:
   Json Expand(const Json& node, const std::string& file, const std::string& jsonPath, int depth);
+  Json ExpandOwned(Json node, const std::string& file, const std::string& jsonPath, int depth);
   SceneObject& BuildObject(const Json& node, Scene& scene, SceneObject* parent, LoadContext& ctx);
   std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
   // Throws the error of the first nested template that fails to load on its own.
