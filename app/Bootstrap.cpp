@@ -177,6 +177,11 @@ void Bootstrap::Finish(long long frames) {
                  options_.record.c_str());
     failed_ = true;
   }
+  // The last save reaches the disk before the run ends; a failed one is reported in
+  // the trace, at the same place in every run.
+  if (auto* services = ml::SceneManager::Get().FindSystem<ml::Services>()) {
+    services->preferences().Flush();
+  }
   ml::SceneManager::Get().trace().Emit("end", {{"frames", frames}});
   ml::EventTrace& trace = ml::SceneManager::Get().trace();
   trace.Close();

@@ -54,7 +54,7 @@ Json Merge(Json base, const Json& over) {
         for (Json& existing : list) {
           if (child.is_object() && !child.contains("template") && child.contains("name") &&
               child["name"].is_string() && StringField(existing, "name") == child["name"]) {
-            existing = Merge(existing, child);
+            existing = Merge(std::move(existing), child);
             merged = true;
             break;
           }
@@ -129,13 +129,19 @@ const Json& ContentLibrary::ReadJson(const std::string& path) {
 
 Json ContentLibrary::Expand(const Json& node, const std::string& file, const std::string& jsonPath,
                             int depth) {
-  if (!node.is_object()) throw ContentError(file, jsonPath, "expected an object");
+  return ExpandOwned(Json(node), file, jsonPath, depth);
+}
+
+// Expands a copy it owns, children in place: each subtree is copied once, not once per
+// level of nesting above it.
+Json ContentLibrary::ExpandOwned(Json merged, const std::string& file, const std::string& jsonPath,
+                                 int depth) {
+  if (!merged.is_object()) throw ContentError(file, jsonPath, "expected an object");
   if (depth > kMaxTemplateDepth) throw ContentError(file, jsonPath, "templates nest too deep");
-  Json merged = node;
-  if (node.contains("template")) {
-    if (!node["template"].is_string())
+  if (merged.contains("template")) {
+    if (!merged["template"].is_string())
       throw ContentError(file, jsonPath + "/template", "expected a path");
-    const std::string path = node["template"].get<std::string>();
+    const std::string path = merged["template"].get<std::string>();
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
       throw ContentError(file, jsonPath + "/template", path + " includes itself");
     }
@@ -152,14 +158,14 @@ Json ContentLibrary::Expand(const Json& node, const std::string& file, const std
     loading_.push_back(path);
     Json base = Expand(*read, path, "", depth + 1);
     loading_.pop_back();
-    merged = Merge(std::move(base), node);
+    merged = Merge(std::move(base), merged);
   }
   if (merged.contains("children")) {
     Json& children = merged["children"];
     if (!children.is_array()) throw ContentError(file, jsonPath + "/children", "expected an array");
     for (size_t i = 0; i < children.size(); ++i) {
-      children[i] =
-          Expand(children[i], file, jsonPath + "/children/" + std::to_string(i), depth + 1);
+      children[i] = ExpandOwned(std::move(children[i]), file,
+                                jsonPath + "/children/" + std::to_string(i), depth + 1);
     }
   }
   return merged;
@@ -325,17 +331,19 @@ void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
   LoadContext ctx(path, this);
   std::vector<SceneObject*> roots;
   const Json& objects = json["objects"];
+  std::vector<ExpandedObject>& expanded = scenes_[path];
   for (size_t i = 0; i < objects.size(); ++i) {
-    const std::string jsonPath = "/objects/" + std::to_string(i);
-    nested_.clear();
-    const Json expanded = Expand(objects[i], path, jsonPath, 0);
-    const std::vector<std::string> nested = std::move(nested_);
+    if (expanded.size() <= i) {  // the first build of this scene
+      nested_.clear();
+      Json object = Expand(objects[i], path, "/objects/" + std::to_string(i), 0);
+      expanded.push_back({std::move(object), std::move(nested_)});
+    }
     LoadContext::PathScope o(ctx, "objects");
     LoadContext::PathScope item(ctx, std::to_string(i));
     try {
-      roots.push_back(&BuildObject(expanded, scene, nullptr, ctx));
+      roots.push_back(&BuildObject(expanded[i].json, scene, nullptr, ctx));
     } catch (const ContentError&) {
-      BlameNestedTemplates(nested);
+      BlameNestedTemplates(expanded[i].nested);
       throw;
     }
   }

@@ -41,6 +41,7 @@ class ContentLibrary final : public AssetLoader {
 
  private:
   Json Expand(const Json& node, const std::string& file, const std::string& jsonPath, int depth);
+  Json ExpandOwned(Json node, const std::string& file, const std::string& jsonPath, int depth);
   SceneObject& BuildObject(const Json& node, Scene& scene, SceneObject* parent, LoadContext& ctx);
   std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
   // Throws the error of the first nested template that fails to load on its own.
@@ -51,6 +52,13 @@ class ContentLibrary final : public AssetLoader {
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
   std::vector<std::string> nested_;  // templates the last expansion took in
+  // A scene's top objects with their templates merged in, per scene file: files are
+  // read once per process, so a reload builds from the same expansion again.
+  struct ExpandedObject {
+    Json json;
+    std::vector<std::string> nested;
+  };
+  std::map<std::string, std::vector<ExpandedObject>> scenes_;
 };
 
 // The content folder: `explicit` if given, else $MORPHLANE_CONTENT, else a

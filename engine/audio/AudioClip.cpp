@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace ml {
 namespace {
 constexpr float kLongestClip = 10.0f;  // seconds; longer is an authoring slip
 constexpr float kNyquist = AudioClip::kSampleRate / 2.0f;
+std::atomic<bool> lazySynthesis{false};
 
 struct Check {
   const std::string& file;
@@ -79,17 +81,29 @@ void AudioClip::Validate() const {
   }
 }
 
+void AudioClip::SetLazySynthesis(bool lazy) {
+  lazySynthesis.store(lazy);
+}
+
 void AudioClip::OnLoaded() {
   Validate();
-  Synthesize();
+  if (!lazySynthesis.load()) {
+    Synthesize();
+    return;
+  }
+  const Synthesizer synthesizer;
+  samples_ = std::make_shared<const ClipSamples>(synthesizer.FrameCount(layers),
+                                                 [synthesizer, layers = layers, volume = volume] {
+                                                   return synthesizer.Render(layers, volume);
+                                                 });
 }
 
 void AudioClip::Synthesize() {
-  samples_ = std::make_shared<const std::vector<float>>(Synthesizer().Render(layers, volume));
+  samples_ = std::make_shared<const ClipSamples>(Synthesizer().Render(layers, volume));
 }
 
 void AudioClip::SetSamples(std::vector<float> samples) {
-  samples_ = std::make_shared<const std::vector<float>>(std::move(samples));
+  samples_ = std::make_shared<const ClipSamples>(std::move(samples));
 }
 
 }  // namespace ml

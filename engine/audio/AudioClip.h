@@ -1,6 +1,7 @@
 #pragma once
 // A sound, described by synthesis parameters in a JSON asset and rendered to mono
-// float samples at 44100 Hz when it loads. Every sound of the game is made this
+// float samples at 44100 Hz when it loads (or, in a run that renders lazily, when the
+// mixer first plays it). Every sound of the game is made this
 // way; there are no sound files.
 //
 //   { "type": "AudioClip", "volume": 0.8,
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/ClipSamples.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Reflection.h"
 
@@ -66,23 +68,29 @@ class AudioClip final : public Asset {
   std::vector<SynthLayer> layers;
 
   static void Reflect(TypeBuilder<AudioClip>& t);
-  // Checks the parameters (ContentError naming the file and field) and renders.
+  // Checks the parameters (ContentError naming the file and field) and renders, or
+  // leaves the rendering to the first use when the run renders lazily.
   void OnLoaded() override;
+  // Whether clips loaded from now on render on first use (headless runs: most never
+  // play a sound anyone hears). Process-wide; off by default.
+  static void SetLazySynthesis(bool lazy);
   // Renders the layers again after they were changed in code.
   void Synthesize();
   // Uses these samples as the clip (code-made clips, tests).
   void SetSamples(std::vector<float> samples);
 
-  const std::vector<float>& samples() const { return *samples_; }
+  // Renders them first if the clip has not been yet.
+  const std::vector<float>& samples() const { return samples_->Get(); }
   // Shared with the mixer, which may still be playing it when the clip changes.
-  const std::shared_ptr<const std::vector<float>>& sharedSamples() const { return samples_; }
-  int frameCount() const { return static_cast<int>(samples_->size()); }
+  const std::shared_ptr<const ClipSamples>& sharedSamples() const { return samples_; }
+  int frameCount() const { return samples_->frameCount(); }
   float length() const { return static_cast<float>(frameCount()) / kSampleRate; }
 
  private:
   void Validate() const;
 
-  std::shared_ptr<const std::vector<float>> samples_ = std::make_shared<const std::vector<float>>();
+  std::shared_ptr<const ClipSamples> samples_ =
+      std::make_shared<const ClipSamples>(std::vector<float>());
 };
 
 }  // namespace ml

@@ -21,9 +21,14 @@ AudioMixer* AudioMixer::Find() {
   return SceneManager::Get().FindSystem<AudioMixer>();
 }
 
-void AudioMixer::PostPlay(uint64_t voice, std::shared_ptr<const std::vector<float>> samples,
+void AudioMixer::PostPlay(uint64_t voice, std::shared_ptr<const ClipSamples> samples,
                           int sampleRate, float volume, float pitch, bool loop) {
   Post({CommandKind::Play, voice, std::move(samples), sampleRate, volume, pitch, loop});
+}
+
+void AudioMixer::PostPlay(uint64_t voice, const std::shared_ptr<const std::vector<float>>& samples,
+                          int sampleRate, float volume, float pitch, bool loop) {
+  PostPlay(voice, std::make_shared<const ClipSamples>(*samples), sampleRate, volume, pitch, loop);
 }
 
 void AudioMixer::PostStop(uint64_t voice) {
@@ -101,7 +106,7 @@ AudioMixer::Voice& AudioMixer::FreeVoice() {
 }
 
 void AudioMixer::MixVoice(Voice& voice, float* out, int frames, int channels) {
-  const std::vector<float>& s = *voice.samples;
+  const std::vector<float>& s = voice.samples->Get();
   const double n = static_cast<double>(s.size());
   for (int f = 0; f < frames; ++f) {
     if (voice.position >= n) {
@@ -137,6 +142,33 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
   for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
   activeVoices_.store(active);
   if (tap_) tap_(out, frames, channels);
+}
+
+// MixVoice's walk through the samples without reading them: the same positions, the
+// same end and the same loops, frame by frame.
+void AudioMixer::AdvanceVoice(Voice& voice, int frames) {
+  const double n = static_cast<double>(voice.samples->frameCount());
+  for (int f = 0; f < frames; ++f) {
+    if (voice.position >= n) {
+      if (!voice.loop || n == 0.0) {
+        voice = Voice();
+        return;
+      }
+      voice.position = std::fmod(voice.position, n);
+    }
+    voice.position += voice.step;
+  }
+}
+
+void AudioMixer::Advance(int frames) {
+  TakeCommands();
+  int active = 0;
+  for (Voice& voice : voices_) {
+    if (voice.id == 0) continue;
+    AdvanceVoice(voice, frames);
+    if (voice.id != 0) ++active;
+  }
+  activeVoices_.store(active);
 }
 
 void AudioMixer::MixInt16(int16_t* out, int frames, int channels) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/audio/ClipSamples.h"
 #include "engine/core/System.h"
 
 namespace ml {
@@ -27,8 +28,11 @@ class AudioMixer final : public System {
   explicit AudioMixer(int outputRate = 44100);
 
   // Main thread. `voice` names the player (one sound at a time per voice id).
-  void PostPlay(uint64_t voice, std::shared_ptr<const std::vector<float>> samples, int sampleRate,
+  void PostPlay(uint64_t voice, std::shared_ptr<const ClipSamples> samples, int sampleRate,
                 float volume, float pitch, bool loop);
+  // The same for samples made in code (tests, tools).
+  void PostPlay(uint64_t voice, const std::shared_ptr<const std::vector<float>>& samples,
+                int sampleRate, float volume, float pitch, bool loop);
   void PostStop(uint64_t voice);
   void PostVolume(uint64_t voice, float volume);
   void PostStopAll();
@@ -46,6 +50,12 @@ class AudioMixer final : public System {
   // channels into `out`, replacing what was there. Output stays within [-1, 1].
   void Mix(float* out, int frames, int channels = 2);
   void MixInt16(int16_t* out, int frames, int channels = 2);
+  // Plays `frames` frames that nobody hears: the commands are taken and every voice
+  // moves on, starts, ends and loops exactly as Mix would move it, but no sample is
+  // read, so a sound nobody hears is never rendered. The tap hears nothing.
+  void Advance(int frames);
+  // Whether a tap listens to what is mixed.
+  bool listened() const { return static_cast<bool>(tap_); }
   // Hears every buffer Mix writes, on the thread that mixes (a recorder of what is
   // played). Set it before mixing starts.
   using Tap = std::function<void(const float* out, int frames, int channels)>;
@@ -64,7 +74,7 @@ class AudioMixer final : public System {
   struct Command {
     CommandKind kind;
     uint64_t voice;
-    std::shared_ptr<const std::vector<float>> samples;
+    std::shared_ptr<const ClipSamples> samples;
     int sampleRate;
     float volume;
     float pitch;
@@ -72,7 +82,7 @@ class AudioMixer final : public System {
   };
   struct Voice {
     uint64_t id = 0;  // 0: free
-    std::shared_ptr<const std::vector<float>> samples;
+    std::shared_ptr<const ClipSamples> samples;
     double position = 0.0;  // in source samples
     double step = 1.0;      // source samples per output frame
     float volume = 1.0f;
@@ -85,6 +95,7 @@ class AudioMixer final : public System {
   void Apply(Command& command);
   Voice& FreeVoice();
   void MixVoice(Voice& voice, float* out, int frames, int channels);
+  static void AdvanceVoice(Voice& voice, int frames);
 
   std::mutex lock_;
   std::vector<Command> posted_;    // guarded by lock_

@@ -141,14 +141,18 @@ void Synthesizer::RenderLayer(const SynthLayer& layer, std::vector<float>& out) 
   }
 }
 
-std::vector<float> Synthesizer::Render(const std::vector<SynthLayer>& layers, float volume) const {
+int Synthesizer::FrameCount(const std::vector<SynthLayer>& layers) const {
   const float rate = static_cast<float>(sampleRate_);
   size_t length = 0;
   for (const SynthLayer& layer : layers) {
     const float end = layer.delay + layer.duration + std::max(layer.release, kMinRelease);
     length = std::max(length, static_cast<size_t>(std::ceil(end * rate)));
   }
-  std::vector<float> out(length, 0.0f);
+  return static_cast<int>(length);
+}
+
+std::vector<float> Synthesizer::Render(const std::vector<SynthLayer>& layers, float volume) const {
+  std::vector<float> out(static_cast<size_t>(FrameCount(layers)), 0.0f);
   for (const SynthLayer& layer : layers) RenderLayer(layer, out);
   float peak = 0.0f;
   for (float& s : out) {

@@ -13,6 +13,8 @@ class Synthesizer {
   explicit Synthesizer(int sampleRate = AudioClip::kSampleRate) : sampleRate_(sampleRate) {}
 
   std::vector<float> Render(const std::vector<SynthLayer>& layers, float volume) const;
+  // How many samples Render gives for these layers (without rendering them).
+  int FrameCount(const std::vector<SynthLayer>& layers) const;
   // Adds one layer into `out`, which is long enough for it.
   void RenderLayer(const SynthLayer& layer, std::vector<float>& out) const;
   // The envelope level of a layer `t` seconds after its start.

@@ -14,10 +14,15 @@ TraceFields ValuesField(const PreferenceValues& values) {
 
 }  // namespace
 
-Preferences::Preferences(std::unique_ptr<PreferencesBackend> backend)
-    : backend_(std::move(backend)) {}
+Preferences::Preferences(std::unique_ptr<PreferencesBackend> backend, bool writeInBackground)
+    : backend_(std::move(backend)), writeInBackground_(writeInBackground) {}
+
+Preferences::~Preferences() {
+  if (writer_) Flush();
+}
 
 void Preferences::Load() {
+  Flush();  // the backend reads what the last save wrote
   values_.clear();
   const auto text = backend_->Read();
   if (!text) {
@@ -44,10 +49,34 @@ void Preferences::StartFromDefaults(const std::string& reason) {
 }
 
 bool Preferences::Save() {
-  const bool ok = backend_->Write(FormatPreferences(values_));
-  if (!ok) LogWarning(backend_->Describe() + ": not saved: " + backend_->LastError());
+  bool ok = true;
+  if (writeInBackground_) {
+    // The thread starts with the first save: a run that never saves has none.
+    if (!writer_) writer_ = std::make_unique<PreferencesWriter>(*backend_);
+    ReportFailedWrites();
+    writer_->Submit(FormatPreferences(values_));
+  } else {
+    ok = backend_->Write(FormatPreferences(values_));
+    if (!ok) LogWarning(backend_->Describe() + ": not saved: " + backend_->LastError());
+  }
+  // Traced when asked for, never when the writer finishes: the trace stays the same
+  // however long the disk takes.
   SceneManager::Get().trace().Emit("prefs_written", {{"ok", ok}, {"values", ValuesField(values_)}});
   return ok;
+}
+
+bool Preferences::Flush() {
+  if (!writer_) return true;
+  writer_->Flush();
+  return ReportFailedWrites();
+}
+
+bool Preferences::ReportFailedWrites() {
+  const std::vector<std::string> failures = writer_->TakeFailures();
+  for (const std::string& why : failures) {
+    LogWarning(backend_->Describe() + ": not saved: " + why);
+  }
+  return failures.empty();
 }
 
 int32_t Preferences::GetInt(std::string_view key, int32_t defaultValue) const {

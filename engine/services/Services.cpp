@@ -23,7 +23,9 @@ std::filesystem::path AnalyticsFile(const ServicesConfig& config) {
 
 Services::Services(const ServicesConfig& config)
     : System(kPlace, {Stage::Input}),
-      preferences_(MakePrefsBackend(config)),
+      // The file's flush to the disk goes to a thread of its own; a store given by the
+      // platform (the browser's) writes at once.
+      preferences_(MakePrefsBackend(config), !config.prefsBackend),
       analytics_(AnalyticsFile(config)),
       platform_(config.platform) {
   social_.SetFailInit(config.socialFailInit);

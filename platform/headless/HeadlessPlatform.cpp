@@ -1,5 +1,6 @@
 #include <array>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "platform/FrameDriver.h"
 #include "platform/Platform.h"
@@ -7,17 +8,28 @@
 namespace ml {
 namespace {
 
-// No window, no clock, no events. The present plays a frame's worth of sound into a
-// scratch buffer, so sounds start, end and loop exactly as they would on a device.
+// No window, no clock, no events. The present plays a frame's worth of sound, so sounds
+// start, end and loop exactly as they would on a device: into a scratch buffer when a
+// recorder listens, else only counted, so that no clip is rendered for nobody.
 class HeadlessDevice final : public PlatformDevice {
  public:
   bool HasClock() const override { return false; }
+  bool Open() override {
+    AudioClip::SetLazySynthesis(true);  // before the content loads
+    return true;
+  }
   bool Started() override {
     if (AudioMixer* mixer = AudioMixer::Find()) mixer->SetOutputRate(kRate);
     return true;
   }
   void Present() override {
-    if (AudioMixer* mixer = AudioMixer::Find()) mixer->Mix(scratch_.data(), kFramesPerStep, 1);
+    AudioMixer* mixer = AudioMixer::Find();
+    if (!mixer) return;
+    if (mixer->listened()) {
+      mixer->Mix(scratch_.data(), kFramesPerStep, 1);
+    } else {
+      mixer->Advance(kFramesPerStep);
+    }
   }
 
  private:

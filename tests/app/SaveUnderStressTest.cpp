@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/PreferencesFormat.h"
+#include "engine/services/Services.h"
 #include "game/GameTypes.h"
 #include "game/core/GameClass.h"
 #include "game/core/Saving.h"
@@ -49,7 +50,11 @@ class SaveUnderStress : public support::ScratchTest {
       game::GameClass::soundEnabled = game::GameClass::levelN % 2 == 0;
       game::GameClass::hapticEnabled = game::GameClass::levelN % 3 == 0;
       game::Saving::Save();
-      if (!told) (void)!::write(writeEnd, "s", 1);
+      if (told) continue;
+      // Saves are written by the store's thread: the first one is on the disk before
+      // the kills may start, later ones are written while the loop hands over more.
+      ml::SceneManager::Get().GetSystem<ml::Services>().preferences().Flush();
+      (void)!::write(writeEnd, "s", 1);
     }
   }
 
@@ -120,6 +125,17 @@ TEST_F(SaveUnderStress, AKillAtAnyMomentLeavesOneWholeSave) {
     lastLevel = level;
   }
   EXPECT_GT(lastLevel, kKills) << "every run saved at least once";
+}
+
+TEST_F(SaveUnderStress, TheLastSaveIsOnTheDiskWhenTheRunEnds) {
+  // The saves are written by a thread of their own; the run's end waits for them.
+  const fs::path prefs = dir / "prefs.json";
+  Play(prefs, 900);
+  EXPECT_EQ(Warnings("not saved"), 0);
+  const ml::ParsedPreferences parsed = ml::ParsePreferences(ReadText(prefs));
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.values.at("LevelN"), game::GameClass::levelN);
+  EXPECT_EQ(game::GameClass::levelN, 1) << "the loop's level was won and saved";
 }
 
 TEST_F(SaveUnderStress, AFullDiskWarnsOnceAndTheGameGoesOnWithTheOldFile) {

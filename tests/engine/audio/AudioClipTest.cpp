@@ -105,10 +105,10 @@ TEST(AudioClip, SamplesHandedOutStayValidWhenTheClipIsRenderedAgain) {
   clip.layers = {ml::SynthLayer{}};
   clip.Synthesize();
   auto held = clip.sharedSamples();  // what a playing voice keeps
-  const size_t before = held->size();
+  const size_t before = held->Get().size();
   clip.layers[0].duration = 1.0f;
   clip.Synthesize();
-  EXPECT_EQ(held->size(), before);
+  EXPECT_EQ(held->Get().size(), before);
   EXPECT_GT(clip.frameCount(), static_cast<int>(before));
 }
 

@@ -2,10 +2,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "engine/services/FilePreferencesBackend.h"
 #include "engine/services/Preferences.h"
+#include "engine/services/PreferencesWriter.h"
 #include "tests/engine/services/ServicesFixture.h"
 
 namespace {
@@ -218,6 +221,81 @@ TEST_F(PreferencesTest, ASaveBlockedByWhatSitsOnThePathWarnsOnceAndKeepsTheValue
     EXPECT_NE(logLines[0].find(c.file.string()), std::string::npos) << logLines[0];
     EXPECT_EQ(ReadText(c.blocker), "in the way") << c.name;
     EXPECT_EQ(prefs.GetInt("LevelN"), 4) << c.name;
+  }
+}
+
+// Saves written by the store's own thread: a save returns before the disk has the
+// text, and the disk still ends at the latest one.
+TEST_F(PreferencesTest, BackgroundSavesEndAtTheLatestValuesOnceTheStoreGoes) {
+  {
+    ml::Preferences prefs(std::make_unique<ml::FilePreferencesBackend>(File()), true);
+    prefs.Load();
+    for (int level = 1; level <= 200; ++level) {
+      prefs.SetInt("LevelN", level);
+      prefs.SetInt("SoundEnabled", level % 2);
+      ASSERT_TRUE(prefs.Save());
+    }
+  }  // the game quits right after its last save
+  EXPECT_EQ(ml::ParsePreferences(ReadText(File())).values,
+            (ml::PreferenceValues{{"LevelN", 200}, {"SoundEnabled", 0}}));
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
+  EXPECT_TRUE(logLines.empty());
+  // Every save is traced when it is asked for, whatever the writer did with it.
+  const auto saved = Events("prefs_written");
+  ASSERT_EQ(saved.size(), 200u);
+  EXPECT_EQ(saved.back()["values"], (nlohmann::json{{"LevelN", 200}, {"SoundEnabled", 0}}));
+}
+
+TEST_F(PreferencesTest, ABackgroundSaveThatFailsIsReportedOnceByTheFlush) {
+  WriteText(File(), ml::FormatPreferences({{"LevelN", 3}}));
+  const std::string before = ReadText(File());
+  ml::Preferences prefs(std::make_unique<ml::FilePreferencesBackend>(File()), true);
+  prefs.Load();
+  std::filesystem::create_directory(folder / "prefs.json.tmp");  // the temp file cannot be made
+  prefs.SetInt("LevelN", 4);
+  EXPECT_TRUE(prefs.Save()) << "handed over; the disk has not been tried yet";
+  EXPECT_FALSE(prefs.Flush());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find(File().string() + ": not saved"), std::string::npos) << logLines[0];
+  EXPECT_EQ(ReadText(File()), before);
+  EXPECT_EQ(prefs.GetInt("LevelN"), 4);  // kept in memory for a later save
+
+  std::filesystem::remove(folder / "prefs.json.tmp");
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_TRUE(prefs.Flush());
+  EXPECT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(ml::ParsePreferences(ReadText(File())).values, (ml::PreferenceValues{{"LevelN", 4}}));
+}
+
+// The writer on its own: texts handed over while one is written are coalesced, and the
+// last one handed over is the one the backend ends with.
+class SlowBackend final : public ml::PreferencesBackend {
+ public:
+  std::optional<std::string> Read() override { return std::nullopt; }
+  bool Write(const std::string& text) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a disk that takes its time
+    written.push_back(text);
+    return true;
+  }
+  std::string Describe() const override { return "slow"; }
+  std::vector<std::string> written;
+};
+
+TEST(PreferencesWriter, CoalescesWhatWaitsAndEndsAtTheLatestText) {
+  SlowBackend backend;
+  {
+    ml::PreferencesWriter writer(backend);
+    for (int i = 0; i < 100; ++i) writer.Submit(std::to_string(i));
+    writer.Flush();
+    EXPECT_EQ(backend.written.back(), "99");
+    EXPECT_LT(writer.writes(), 100) << "texts that waited behind a slow write are coalesced";
+    writer.Submit("last");
+  }  // gone right after a hand-over
+  ASSERT_FALSE(backend.written.empty());
+  EXPECT_EQ(backend.written.back(), "last");
+  for (size_t i = 1; i + 1 < backend.written.size(); ++i) {
+    EXPECT_LT(std::stoi(backend.written[i - 1]), std::stoi(backend.written[i]))
+        << "never an older text after a newer one";
   }
 }
 
