@@ -20,8 +20,14 @@ foreach(target nlohmann_json::nlohmann_json glm::glm)
   set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ML_WEB_INCLUDE})
 endforeach()
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+# What a player waits for is the download, so the code is optimised for size, across the
+# whole program at link time: -Oz takes a quarter off the gzipped wasm of -O3, the
+# link-time pass another 6 % (docs/performance.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG -flto")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz -flto")
 
 # Debian's emscripten finds its JavaScript tools (acorn) through NODE_PATH when it links.
 find_path(ML_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
