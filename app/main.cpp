@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 #endif
+#if defined(ML_HAS_WEB)
+  // The browser runs the frames after main has returned: the start-up outlives it.
+  app::Bootstrap& bootstrap = *new app::Bootstrap(options, argc > 0 ? argv[0] : nullptr);
+#else
   app::Bootstrap bootstrap(options, argc > 0 ? argv[0] : nullptr);
+#endif
   ml::AppHooks hooks;
 #if defined(ML_HAS_WEB)
   const char* platformName = "web";
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
   run.screenshotFrame = options.atFrame;
   try {
 #if defined(ML_HAS_WEB)
-    return ml::RunWeb(run, hooks);  // the browser owns the loop; nothing after this runs
+    return ml::RunWeb(run, hooks);  // starts the game; the browser runs its frames
 #elif defined(ML_HAS_DESKTOP)
     if (windowed) {
       const int code = ml::RunDesktop(run, hooks);

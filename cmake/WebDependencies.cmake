@@ -1,5 +1,7 @@
 # What the browser build needs beside emscripten: the header-only libraries (JSON, glm,
-# stb) and exceptions, since the game catches its content errors.
+# stb) and exceptions, since the game catches its content errors (native wasm
+# exceptions: smaller and faster than emscripten's JavaScript emulation; main must then
+# return, not unwind, past the frame loop, see RunWeb).
 #
 # The libraries' own package files name the whole system include folder, which would let
 # the host's C library shadow emscripten's. The build instead links each library's folder
@@ -20,8 +22,14 @@ foreach(target nlohmann_json::nlohmann_json glm::glm)
   set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ML_WEB_INCLUDE})
 endforeach()
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+# What a player waits for is the download, so the code is optimised for size, across the
+# whole program at link time: -Oz takes a fifth off the gzipped wasm of -O3, the
+# link-time pass another 6 % (docs/performance.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG -flto")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz -flto")
 
 # Debian's emscripten finds its JavaScript tools (acorn) through NODE_PATH when it links.
 find_path(ML_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs

@@ -143,8 +143,10 @@ void FrameCallback(void* run) {
 int RunWeb(const RunOptions& options, const AppHooks& hooks) {
   auto* run = new WebRun(options, hooks);
   if (!run->driver.Begin()) return 1;
-  // The browser calls FrameCallback at its display rate; this call does not return.
-  emscripten_set_main_loop_arg(&FrameCallback, run, 0, EM_TRUE);
+  // The browser calls FrameCallback at its display rate once main has returned. (Main is
+  // not left by a thrown unwind: with native wasm exceptions that would run the
+  // destructors of everything main holds.)
+  emscripten_set_main_loop_arg(&FrameCallback, run, 0, EM_FALSE);
   return 0;
 }
 
