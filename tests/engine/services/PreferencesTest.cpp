@@ -241,7 +241,7 @@ TEST_F(PreferencesTest, BackgroundSavesEndAtTheLatestValuesOnceTheStoreGoes) {
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
   EXPECT_TRUE(logLines.empty());
   // Every save is traced when it is asked for, whatever the writer did with it.
-  const auto saved = Events("prefs_written");
+  const auto saved = trace.Events("prefs_written");
   ASSERT_EQ(saved.size(), 200u);
   EXPECT_EQ(saved.back()["values"], (nlohmann::json{{"LevelN", 200}, {"SoundEnabled", 0}}));
 }
