@@ -36,7 +36,7 @@ Analytics::~Analytics() {
 void Analytics::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-  SceneManager::Get().trace().Emit("analytics_init");
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active()) trace.Emit("analytics_init");
   if (file_.empty()) return;
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
@@ -56,7 +56,8 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name
                " before Initialize is dropped");
     return;
   }
-  SceneManager::Get().trace().Emit("analytics", {{"status", statusName}, {"name", name}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("analytics", {{"status", statusName}, {"name", name}});
   if (!out_) return;
   const auto frame = SceneManager::Get().time().frameCount;
   WriteLine(TraceFields{

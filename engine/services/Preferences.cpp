@@ -32,7 +32,8 @@ void Preferences::Load() {
     }
     values_ = std::move(parsed.values);
   }
-  SceneManager::Get().trace().Emit("prefs_loaded", {{"values", ValuesField(values_)}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("prefs_loaded", {{"values", ValuesField(values_)}});
 }
 
 void Preferences::StartFromDefaults(const std::string& reason) {
@@ -46,7 +47,8 @@ void Preferences::StartFromDefaults(const std::string& reason) {
 bool Preferences::Save() {
   const bool ok = backend_->Write(FormatPreferences(values_));
   if (!ok) LogWarning(backend_->Describe() + ": not saved: " + backend_->LastError());
-  SceneManager::Get().trace().Emit("prefs_written", {{"ok", ok}, {"values", ValuesField(values_)}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("prefs_written", {{"ok", ok}, {"values", ValuesField(values_)}});
   return ok;
 }
 

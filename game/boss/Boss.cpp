@@ -95,8 +95,8 @@ void Boss::Action(const ml::ControllerHit&) {
   if (ml::SceneObject* shown = indicator.Get()) shown->SetActive(true);
   const int value = numericIndicator ? numericIndicator->IndicatorValue() : 0;
   playerDamage = PlayerDamageFor(p ? p->MaxHealth() : 0.0f, makeDamage, value);
-  ml::SceneManager::Get().trace().Emit("duel_start",
-                                       {{"playerNumber", value}, {"playerDamage", playerDamage}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("duel_start", {{"playerNumber", value}, {"playerDamage", playerDamage}});
 }
 
 int Boss::PlayerDamageFor(float maxHealth, int makeDamage, int value) {
@@ -242,12 +242,14 @@ void Boss::PlayerDefeated() {
 }
 
 void Boss::TraceBlow(const std::string& hit, bool isPlayer, bool landed) const {
-  ml::SceneManager::Get().trace().Emit(
-      "duel_blow", {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}, {"landed", landed}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("duel_blow",
+               {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}, {"landed", landed}});
 }
 
 void Boss::TraceEnd(const char* winner) const {
-  ml::SceneManager::Get().trace().Emit("duel_end", {{"winner", winner}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("duel_end", {{"winner", winner}});
 }
 
 void Boss::Restart() {

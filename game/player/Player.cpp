@@ -190,7 +190,8 @@ float Player::SetShape(const std::string& layerName, float value, bool limit, bo
                    });
   // Four decimals keep the trace readable; the weight itself is not rounded.
   const double traced = std::round(static_cast<double>(shown) * 1e4) / 1e4;
-  ml::SceneManager::Get().trace().Emit("shape", {{"layer", layerName}, {"to", traced}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("shape", {{"layer", layerName}, {"to", traced}});
   return shown;
 }
 

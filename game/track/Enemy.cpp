@@ -81,10 +81,10 @@ void Enemy::ComputePower() {
     }
   }
   if (ml::UiText* label = valueText.Get()) label->text = std::to_string(power);
-  ml::SceneManager::Get().trace().Emit("enemy_power",
-                                       {{"enemy", sceneObject().name()},
-                                        {"power", power},
-                                        {"big", sceneObject().CompareTag("EnemyBig")}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("enemy_power", {{"enemy", sceneObject().name()},
+                               {"power", power},
+                               {"big", sceneObject().CompareTag("EnemyBig")}});
 }
 
 bool Enemy::PlayerIsStronger() const {
@@ -140,10 +140,11 @@ void Enemy::Punch() {
   if (ml::SceneObject* number = numIndicator.Get()) number->SetActive(false);
   PlayTrackSound("punch");
   PlayTrackSound("hit");
-  ml::SceneManager::Get().trace().Emit("enemy", {{"enemy", sceneObject().name()},
-                                                 {"power", power},
-                                                 {"won", winning},
-                                                 {"number", IndicatorNumber()}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("enemy", {{"enemy", sceneObject().name()},
+                         {"power", power},
+                         {"won", winning},
+                         {"number", IndicatorNumber()}});
 }
 
 }  // namespace game

@@ -51,7 +51,8 @@ void Mud::Begin() {
   if (TouchInput* touch = touchInput.Get()) touch->IgnoreInput(true);
   Obstacle* rule = sceneObject().GetComponent<Obstacle>();
   const bool passed = rule && rule->PassObstacle();
-  ml::SceneManager::Get().trace().Emit("mud", {{"on", true}, {"slow", !passed}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("mud", {{"on", true}, {"slow", !passed}});
   PlayTrackSound("splash");
   Player* runner = player.Get();
   if (!runner) return;
@@ -74,7 +75,8 @@ void Mud::Begin() {
 
 void Mud::End() {
   if (TouchInput* touch = touchInput.Get()) touch->IgnoreInput(false);
-  ml::SceneManager::Get().trace().Emit("mud", {{"on", false}, {"slow", false}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("mud", {{"on", false}, {"slow", false}});
   Player* runner = player.Get();
   if (!runner) return;
   runner->speed = NaN;
