@@ -242,8 +242,9 @@ void Autoplay::BeforeFrame() {
   }
   if (waitFrames_ > 0) --waitFrames_;
   const game::Player* runner = game::GameClass::player.Get();
-  if (runner != level_) {  // a new level: what was judged belongs to the old one
-    level_ = runner;
+  const ml::ObjectHandle level = runner ? runner->Handle() : ml::ObjectHandle{};
+  if (level != level_) {  // a new level: what was judged belongs to the old one
+    level_ = level;
     judged_.clear();
   }
   if (lobby_.Waits()) {  // the lobby first: three picks and play, then the level

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "app/LobbyBot.h"
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 
 namespace ml {
@@ -80,8 +81,10 @@ class Autoplay {
   LobbyBot lobby_;
   BotStyle style_;
   Phase phase_ = Phase::Wait;
-  const void* level_ = nullptr;  // the runner of the level being played
-  int tapFrames_ = 0;            // frames the tapping finger stays down
+  // The runner of the level being played, by handle: a new level's runner may be made
+  // where the old one lived, and must still count as new.
+  ml::ObjectHandle level_{};
+  int tapFrames_ = 0;  // frames the tapping finger stays down
   int waitFrames_ = 30;
   bool steering_ = false;
   glm::vec2 point_{0.0f};
