@@ -48,6 +48,7 @@ void Animator::Build(const AnimatorController* wanted) {
   result_.Resize(boneCount);
   scratch_.Resize(boneCount);
   events_.reserve(16);
+  bones_.reserve(boneCount);
   StartOver();
 }
 
@@ -77,6 +78,10 @@ void Animator::Rebind() {
 }
 
 void Animator::OnActivate() {
+  // The run-time state is made as the animator comes to life (while its scene loads),
+  // not at its first use in the middle of a frame. Only a new controller builds here: a
+  // pending reset waits for the next use, as below.
+  if (controller.Get() != prepared_) Build(controller.Get());
   if (registered_) return;
   if (auto* system = SceneManager::Get().Join<AnimationSystem>(*this)) {
     system->Add(*this);
