@@ -62,6 +62,18 @@ void Boss::Reflect(ml::TypeBuilder<Boss>& t) {
       .Method("Hit", &Boss::Hit);
 }
 
+void Boss::OnCreate() {
+  DamageText* text = damageText.Get();
+  if (!text) return;
+  ml::SceneObject& original = text->sceneObject();
+  damageTexts_.reserve(kDamageTexts);
+  damageTexts_.emplace_back(text);
+  while (damageTexts_.size() < kDamageTexts) {
+    ml::SceneObject& copy = original.scene().Instantiate(original, original.parent());
+    damageTexts_.emplace_back(copy.GetComponent<DamageText>());
+  }
+}
+
 void Boss::OnFirstFrame() {
   BossShaping(1.0f);
   SetEnabled(false);
@@ -283,10 +295,10 @@ int Boss::AddValue(int value) {
   const std::string placement = NumericIndicator::Placement(value);
   if (DamageText* text = damageText.Get()) {
     text->Show(value, placement);
-    // The text just shown plays on by itself; the next change gets a fresh copy.
-    ml::SceneObject& shown = text->sceneObject();
-    ml::SceneObject& copy = shown.scene().Instantiate(shown, shown.parent());
-    damageText = copy.GetComponent<DamageText>();
+    if (!damageTexts_.empty()) {
+      nextDamageText_ = (nextDamageText_ + 1) % damageTexts_.size();
+      damageText = damageTexts_[nextDamageText_];
+    }
   }
   const int sum = NumericIndicator::SaturatingSum(indicatorValue, value);
   indicatorValue = std::max(sum, 0);
