@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
@@ -163,17 +164,20 @@ bool Boss::IsIdle(const ml::Animator* selfAnimator) {
 
 void Boss::PlayerHit(bool isPlayer) {
   ml::Animator* attacker = isPlayer ? PlayerAnimator() : animator.Get();
-  const ml::Ref<ml::Animator> defender = isPlayer ? animator.Get() : PlayerAnimator();
-  const size_t index =
-      static_cast<size_t>(ml::SceneManager::Get().random().Range(0, static_cast<int>(hits.size())));
+  const auto index = static_cast<uint32_t>(
+      ml::SceneManager::Get().random().Range(0, static_cast<int>(hits.size())));
   const std::string& hit = hits[index];
   if (attacker) attacker->CrossFade(hit, kFade, kBaseLayer, kFromStart);
   TraceBlow(hit, isPlayer, false);
   PlaySound("whoosh");
-  ml::Tween::DelayedCall(sceneObject(), GetHitDelay(hit, isPlayer),
-                         [self = ml::Ref<Boss>(this), index, isPlayer, defender] {
-                           if (self) self->Land(index, isPlayer, defender);
-                         });
+  // A handle and two small numbers: small enough to sit inside the delayed call. The
+  // side hit is the same one when the blow lands.
+  ml::Tween::DelayedCall(
+      sceneObject(), GetHitDelay(hit, isPlayer), [self = ml::Ref<Boss>(this), index, isPlayer] {
+        if (!self) return;
+        const ml::Ref<ml::Animator> defender = isPlayer ? self->animator.Get() : PlayerAnimator();
+        self->Land(index, isPlayer, defender);
+      });
 }
 
 void Boss::Land(size_t hitIndex, bool isPlayer, const ml::Ref<ml::Animator>& defender) {
