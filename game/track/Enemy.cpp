@@ -49,6 +49,10 @@ void Enemy::Reflect(ml::TypeBuilder<Enemy>& t) {
       .Method("Punch", &Enemy::Punch);
 }
 
+void Enemy::OnCreate() {
+  if (hitEffect) hitEffects_.Fill(hitEffect->root(), 1);
+}
+
 void Enemy::OnFirstFrame() {
   cameraShake = sceneObject().GetComponentInChildren<CameraShake>();
   animator = sceneObject().GetComponentInChildren<ml::Animator>();
@@ -131,7 +135,7 @@ void Enemy::Punch() {
     }
   }
   sceneObject().scene().Destroy(sceneObject(), kLifetimeAfterPunch);
-  if (hitEffect && hitPosition) ml::Instantiate(*hitEffect, &hitPosition->sceneObject());
+  if (hitEffect && hitPosition) hitEffects_.Show(&hitPosition->sceneObject());
   if (runner) runner->SetFeedbackFullBody(winning);
   if (NumericIndicator* indicator = numericIndicator.Get())
     indicator->AddValue(winning ? playerDamage : -playerDamage);

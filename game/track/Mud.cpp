@@ -14,11 +14,15 @@ namespace {
 constexpr float kSlowAnimation = 0.7f;
 constexpr float kFeetDamageShare = 7.0f;
 
-void ActivateFeet(Player& runner, bool on, ml::AssetRef<ml::Template> effect, float damage) {
+// Marks a stretch of mud holds at once, at the most: a step's mark lasts under a second.
+constexpr size_t kStepMarks = 8;
+
+void ActivateFeet(Player& runner, bool on, ml::AssetRef<ml::Template> effect, float damage,
+                  ml::EffectPool* marks) {
   for (Feet* foot : {runner.leftFeet.Get(), runner.rightFeet.Get()}) {
     if (!foot) continue;
     foot->playerDamage = damage;
-    foot->Activate(on, effect);
+    foot->Activate(on, effect, marks);
   }
 }
 
@@ -35,6 +39,8 @@ void Mud::Reflect(ml::TypeBuilder<Mud>& t) {
 
 void Mud::OnCreate() {
   Obstacle::Register(sceneObject(), kName);
+  if (mudSplatterTemplate) splatters_.Fill(mudSplatterTemplate->root(), kStepMarks);
+  if (dirtRipplesTemplate) ripples_.Fill(dirtRipplesTemplate->root(), kStepMarks);
 }
 
 void Mud::Action(const ml::ControllerHit& hit) {
@@ -57,6 +63,7 @@ void Mud::Begin() {
   Player* runner = player.Get();
   if (!runner) return;
   ml::AssetRef<ml::Template> effect = mudSplatterTemplate;
+  ml::EffectPool* marks = &splatters_;
   float feetDamage = NaN;
   if (!passed) {
     runner->speed = mudSpeed;
@@ -68,9 +75,10 @@ void Mud::Begin() {
       }
     }
     effect = dirtRipplesTemplate;
+    marks = &ripples_;
     feetDamage = static_cast<float>(playerDamage) / kFeetDamageShare;
   }
-  ActivateFeet(*runner, true, effect, feetDamage);
+  ActivateFeet(*runner, true, effect, feetDamage, marks);
 }
 
 void Mud::End() {
@@ -85,7 +93,7 @@ void Mud::End() {
     animator->SetBool("Mud", false);
   }
   for (Feet* foot : {runner->leftFeet.Get(), runner->rightFeet.Get()}) {
-    if (foot) foot->Activate(false, nullptr);
+    if (foot) foot->Activate(false, nullptr, nullptr);
   }
 }
 
