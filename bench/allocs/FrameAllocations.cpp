@@ -1,9 +1,11 @@
 // Allocations per frame of played levels: the real game, headless, played by the bot
 // through whole levels (the lobby, gates, obstacles, enemies, the duel's taps and blows,
 // the victory or the defeat and the reload into the next level), with the trace closed.
-// Every frame counts its main thread's heap allocations, from the bot's input to the
-// present; a scene load inside a frame (the old level's unload and the new one's build)
-// is loading, not frame work, and is counted apart. Fails when any frame allocates.
+// Every frame counts its main thread's heap allocations, from the engine's step to the
+// present. The bot's own work before each frame (reading the screen, planning its
+// picks) is the player's, not the game's, and a scene load inside a frame (the old
+// level's unload and the new one's build) is loading, not frame work: both are counted
+// apart. Fails when any frame allocates.
 //
 //   morphlane_allocs [--levels N] [--first L] [--seed S] [--show N] [--backtrace]
 //
@@ -51,6 +53,7 @@ struct Play {
 struct AllocatingFrame {
   std::string play;
   long long frame = 0;
+  long long ofScene = 0;  // 1: the first frame of its scene
   int levelN = 0;
   uint64_t allocations = 0;
 };
@@ -69,8 +72,10 @@ struct Recorder {
   uint64_t loadStart = 0;
   uint64_t loadAllocations = 0;  // of the frame under way
   uint64_t totalLoadAllocations = 0;
+  uint64_t botAllocations = 0;  // the bot's own, before each frame
   int loads = 0;
   long long frame = 0;
+  long long loadedAt = 0;  // the frame whose end loaded the scene under way
   bool backtrace = false;
   std::map<std::vector<void*>, Site> sites;
 };
@@ -86,6 +91,7 @@ void OnLoad(bool loading) {
   const uint64_t spent = bench::ThreadAllocationCount() - recorder.loadStart;
   recorder.loadAllocations += spent;
   recorder.totalLoadAllocations += spent;
+  recorder.loadedAt = recorder.frame;
   ++recorder.loads;
 }
 
@@ -152,10 +158,12 @@ std::vector<AllocatingFrame> RunPlay(const Play& play, const std::filesystem::pa
   allocating.reserve(1024);
   ml::SceneManager& manager = ml::SceneManager::Get();
   recorder.loads = 0;
+  recorder.loadedAt = 0;
   {
     app::Bootstrap bootstrap(options, nullptr);
     uint64_t before = 0;
     long long frame = 0;
+    long long ofScene = 0;
     ml::AppHooks hooks;
     hooks.start = [&](ml::SystemList systems) {
       if (!bootstrap.Start("headless", std::move(systems))) return false;
@@ -165,10 +173,14 @@ std::vector<AllocatingFrame> RunPlay(const Play& play, const std::filesystem::pa
     };
     hooks.beforeFrame = [&] {
       recorder.frame = ++frame;
+      ofScene = frame - recorder.loadedAt;
       recorder.loadAllocations = 0;
-      recorder.inFrame = true;
-      before = bench::ThreadAllocationCount();
+      // The bot is the player's hand, not the game: its own work is counted apart.
+      const uint64_t botStart = bench::ThreadAllocationCount();
       bootstrap.BeforeFrame();
+      before = bench::ThreadAllocationCount();
+      recorder.botAllocations += before - botStart;
+      recorder.inFrame = true;
     };
     hooks.afterFrame = [&](long long) {
       const uint64_t spent = bench::ThreadAllocationCount() - before - recorder.loadAllocations;
@@ -176,7 +188,7 @@ std::vector<AllocatingFrame> RunPlay(const Play& play, const std::filesystem::pa
       total += spent;
       worst = std::max(worst, spent);
       if (spent > 0 && allocating.size() < allocating.capacity()) {
-        allocating.push_back({play.what, frame, game::GameClass::levelN, spent});
+        allocating.push_back({play.what, frame, ofScene, game::GameClass::levelN, spent});
       }
       // One load is the first level's: the play ends a second into the level after
       // its last, so that the new scene's first frames are counted too.
@@ -266,10 +278,16 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(worst));
   std::printf("  %d scene loads (counted apart as loading): %llu allocations\n", loads,
               static_cast<unsigned long long>(recorder.totalLoadAllocations));
+  std::printf("  the bot's own looking and planning (not the game's, not counted): %llu\n",
+              static_cast<unsigned long long>(recorder.botAllocations));
+  const auto firsts = std::count_if(allocating.begin(), allocating.end(),
+                                    [](const AllocatingFrame& a) { return a.ofScene == 1; });
+  std::printf("  of the frames that allocate, %lld are the first frame of a level\n",
+              static_cast<long long>(firsts));
   for (size_t i = 0; i < allocating.size() && i < static_cast<size_t>(settings.show); ++i) {
     const AllocatingFrame& a = allocating[i];
-    std::printf("  %s: frame %lld, level %d: %llu allocations\n", a.play.c_str(), a.frame,
-                a.levelN + 1, static_cast<unsigned long long>(a.allocations));
+    std::printf("  %s: frame %lld (frame %lld of level %d): %llu allocations\n", a.play.c_str(),
+                a.frame, a.ofScene, a.levelN + 1, static_cast<unsigned long long>(a.allocations));
   }
   if (settings.backtrace) {
     bench::SetAllocationHook(nullptr);
