@@ -62,6 +62,7 @@ void PhysicsWorld::OnSceneLoaded() {
   entries_.reserve(colliders_.size());
   bounds_.reserve(colliders_.size());
   candidates_.reserve(colliders_.size());
+  solver_->Reserve(bodies_.size(), colliders_.size(), joints_.size());
 }
 
 void PhysicsWorld::OnPhysics() {
