@@ -90,7 +90,9 @@ class Scene {
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; null once destroyed
   std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<SceneObject>> flushingObjects_;  // the queue being flushed
   std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<Ref<Component>> flushingComponents_;
   struct DelayedDestroy {
     Ref<SceneObject> object;
     double at;

@@ -48,10 +48,13 @@ void UiButton::OnCreate() {
   for (size_t i = 0; i < onClick.size(); ++i) {
     const UiCall& call = onClick[i];
     const SceneObject* target = call.target.Get();
+    if (target && HasMethod(*target, call)) continue;
+    // Spelled out only when there is something to say: a button shown in the middle
+    // of a frame is checked too.
     const std::string where = UiCall::PathOf(sceneObject()) + ": onClick/" + std::to_string(i);
     if (!target) {
       LogWarning(where + ": no target object");
-    } else if (!HasMethod(*target, call)) {
+    } else {
       LogWarning(where + ": " + target->name() + " has no method " +
                  (call.component.empty() ? "" : call.component + ".") + call.method);
     }
