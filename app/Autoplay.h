@@ -83,8 +83,10 @@ class Autoplay {
   LobbyBot lobby_;
   BotStyle style_;
   Phase phase_ = Phase::Wait;
-  ml::ObjectHandle level_;  // the runner of the level being played
-  int tapFrames_ = 0;       // frames the tapping finger stays down
+  // The runner of the level being played, by handle: a new level's runner may be made
+  // where the old one lived, and must still count as new.
+  ml::ObjectHandle level_{};
+  int tapFrames_ = 0;  // frames the tapping finger stays down
   int waitFrames_ = 30;
   bool steering_ = false;
   glm::vec2 point_{0.0f};

@@ -12,6 +12,18 @@ AnimationSystem::AnimationSystem() : System(kPlace, {Stage::Animation}) {
   animators_.reserve(64);
 }
 
+void AnimationSystem::OnSceneLoaded() {
+  size_t count = 0;
+  for (Component* component : SceneManager::Get().activeScene().components()) {
+    if (auto* animator = dynamic_cast<Animator*>(component)) {
+      animator->PrepareNow();
+      ++count;
+    }
+  }
+  // Room for all of them at once, however many come to life in one frame.
+  animators_.reserve(animators_.size() + count);
+}
+
 void AnimationSystem::Add(Animator& animator) {
   animators_.emplace_back(animator);
 }

@@ -20,6 +20,8 @@ class AnimationSystem final : public System {
   size_t animatorCount() const;
 
   void OnAnimation() override;
+  // Prepares every animator of the new scene, those of inactive objects too.
+  void OnSceneLoaded() override;
 
  private:
   std::vector<Ref<Animator>> animators_;

@@ -48,6 +48,7 @@ void Animator::Build(const AnimatorController* wanted) {
   result_.Resize(boneCount);
   scratch_.Resize(boneCount);
   events_.reserve(16);
+  bones_.reserve(boneCount);
   StartOver();
 }
 
@@ -76,7 +77,15 @@ void Animator::Rebind() {
   bound_ = true;
 }
 
+void Animator::PrepareNow() {
+  // Only a new controller builds here: a pending reset waits for the next use.
+  if (controller.Get() != prepared_) Build(controller.Get());
+}
+
 void Animator::OnActivate() {
+  // An animator that comes to life after its scene loaded (a copy) is made ready here,
+  // not at its first use in the middle of a frame.
+  PrepareNow();
   if (registered_) return;
   if (auto* system = SceneManager::Get().Join<AnimationSystem>(*this)) {
     system->Add(*this);

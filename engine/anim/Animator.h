@@ -113,6 +113,9 @@ class Animator final : public Component {
   void Evaluate(float deltaTime);
   // Takes the current local poses of the animated transforms as the pose to fall back on.
   void Rebind();
+  // Makes the run-time state for its controller now, if it has not: while its scene
+  // loads (inactive objects too), so that the first use in a frame allocates nothing.
+  void PrepareNow();
 
  protected:
   void OnActivate() override;

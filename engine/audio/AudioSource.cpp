@@ -37,7 +37,8 @@ void AudioSource::Play() {
   if (AudioMixer* mixer = AudioMixer::Find()) {
     mixer->PostPlay(VoiceId(), clip->sharedSamples(), AudioClip::kSampleRate, volume, speed, loop);
   }
-  manager.trace().Emit("sound", {{"clip", clip->name()}});
+  if (EventTrace& trace = manager.trace(); trace.active())
+    trace.Emit("sound", {{"clip", clip->name()}});
 }
 
 void AudioSource::Stop() {

@@ -38,7 +38,13 @@ void Lifecycle::DeactivateTree(SceneObject& object) {
   for (size_t i = 0; i < object.children_.size(); ++i) DeactivateTree(*object.children_[i]);
 }
 
-Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) {}
+Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) {
+  if (!live_) return;                // a template's store destroys nothing while played
+  constexpr size_t kQueueRoom = 64;  // what a frame destroys, at the most, as a rule
+  for (auto* queue : {&destroyQueue_, &flushingObjects_}) queue->reserve(kQueueRoom);
+  for (auto* queue : {&componentDestroyQueue_, &flushingComponents_}) queue->reserve(kQueueRoom);
+  delayedDestroys_.reserve(kQueueRoom);
+}
 
 Scene::~Scene() {
   DestroyAll();
@@ -204,17 +210,18 @@ void Scene::FlushDestroyed(double sceneTime) {
     delayedDestroys_.pop_back();
   }
   // OnDestroy may destroy more; keep going until nothing is queued.
+  // The queues trade places with kept lists, so that neither loses its room.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Ref<Component>> components;
-    components.swap(componentDestroyQueue_);
-    for (const Ref<Component>& c : components) {
+    flushingComponents_.swap(componentDestroyQueue_);
+    for (const Ref<Component>& c : flushingComponents_) {
       if (Component* live = c.Get()) DestroyComponentNow(*live);
     }
-    std::vector<Ref<SceneObject>> objects;
-    objects.swap(destroyQueue_);
-    for (const Ref<SceneObject>& o : objects) {
+    flushingComponents_.clear();
+    flushingObjects_.swap(destroyQueue_);
+    for (const Ref<SceneObject>& o : flushingObjects_) {
       if (SceneObject* live = o.Get()) DestroyNow(*live);
     }
+    flushingObjects_.clear();
   }
   if (needsCompact_) Compact();
 }

@@ -100,7 +100,9 @@ class Scene {
   // Some component may wait for its first frame (one was activated since the last look).
   bool firstFramesPending_ = false;
   std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<SceneObject>> flushingObjects_;  // the queue being flushed
   std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<Ref<Component>> flushingComponents_;
   struct DelayedDestroy {
     Ref<SceneObject> object;
     double at;

@@ -35,19 +35,30 @@ Scene& SceneManager::CreateEmptyScene(const std::string& name) {
 
 void SceneManager::LoadSceneNow(const std::string& name) {
   if (!builder_) throw ContentError(name, "", "no content loader is installed");
+  struct Loading {  // tells the listener the load is over, however it ends
+    LoadListener listener;
+    explicit Loading(LoadListener l) : listener(l) {
+      if (listener) listener(true);
+    }
+    ~Loading() {
+      if (listener) listener(false);
+    }
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+  } loading(loadListener_);
   UnloadActiveScene();
   scene_ = std::make_unique<Scene>(name, true);
   time_.sceneTime = 0.0;
   trace_.SetClock(time_.frameCount, 0.0);
   scene_->SetTime(0.0);
   builder_(*scene_, name);
-  trace_.Emit("scene_loaded", {{"scene", name}});
+  if (trace_.active()) trace_.Emit("scene_loaded", {{"scene", name}});
   for (auto& s : systems_) s->OnSceneLoaded();
 }
 
 void SceneManager::ReloadActiveScene() {
   pendingLoad_ = activeScene().name();
-  trace_.Emit("reload", {{"scene", *pendingLoad_}});
+  if (trace_.active()) trace_.Emit("reload", {{"scene", *pendingLoad_}});
 }
 
 void SceneManager::Step(float unscaledDelta) {
@@ -127,9 +138,11 @@ void SceneManager::WriteLog(std::string_view level, std::string_view line) {
     std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(level.size()), level.data(),
                  static_cast<int>(line.size()), line.data());
   }
-  TraceFields fields = {{"text", std::string(line)}};
-  if (!level.empty()) fields["level"] = std::string(level.substr(0, level.find(':')));
-  trace_.Emit("log", fields);
+  if (trace_.active()) {
+    TraceFields fields = {{"text", std::string(line)}};
+    if (!level.empty()) fields["level"] = std::string(level.substr(0, level.find(':')));
+    trace_.Emit("log", fields);
+  }
   if (logSink_) logSink_(line);
 }
 
@@ -148,6 +161,7 @@ void SceneManager::Shutdown() {
   trace_.SetClock(0, 0.0);
   random_.Seed(1);
   logSink_ = nullptr;
+  loadListener_ = nullptr;
   quitRequested_ = false;
 }
 

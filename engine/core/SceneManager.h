@@ -36,6 +36,11 @@ class SceneManager {
   // Loads at the end of the current frame.
   void LoadScene(const std::string& name) { pendingLoad_ = name; }
   void ReloadActiveScene();
+  // Told as a scene load begins (true) and ends (false): the old scene's unload, the
+  // new one's build and the systems' OnSceneLoaded. Tools that measure frames keep
+  // loading apart from them.
+  using LoadListener = void (*)(bool loading);
+  void SetLoadListener(LoadListener listener) { loadListener_ = listener; }
   // An empty live scene (tests and code-built demos).
   Scene& CreateEmptyScene(const std::string& name);
   Scene& activeScene();
@@ -124,6 +129,7 @@ class SceneManager {
   Random random_;
   EventTrace trace_;
   std::function<void(std::string_view)> logSink_;
+  LoadListener loadListener_ = nullptr;
   bool quietLog_ = false;
   bool quitRequested_ = false;
 };

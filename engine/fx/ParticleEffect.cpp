@@ -103,6 +103,10 @@ void ParticleEffect::Stop() {
   emitting_ = false;
 }
 
+void ParticleEffect::ReserveParticles() {
+  particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, kLargestPool)));
+}
+
 void ParticleEffect::Clear() {
   particles_.clear();
 }

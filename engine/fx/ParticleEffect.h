@@ -93,6 +93,8 @@ class ParticleEffect final : public Component {
   void Stop();
   // Removes every particle at once.
   void Clear();
+  // Makes room for `maxParticles` now (while its scene loads), before it ever plays.
+  void ReserveParticles();
   // Emits `count` particles now, outside the bursts and the rate.
   void Emit(int count);
   bool isEmitting() const { return emitting_; }

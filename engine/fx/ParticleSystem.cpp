@@ -10,6 +10,12 @@ void ParticleSystem::OnInstalled() {
   effects_ = &SceneManager::Get().GetSystem<RenderList>();
 }
 
+void ParticleSystem::OnSceneLoaded() {
+  for (Component* component : SceneManager::Get().activeScene().components()) {
+    if (auto* effect = dynamic_cast<ParticleEffect*>(component)) effect->ReserveParticles();
+  }
+}
+
 void ParticleSystem::OnAnimation() {
   const float dt = SceneManager::Get().time().deltaTime;
   const auto& effects = effects_->particleEffects();

@@ -16,6 +16,9 @@ class ParticleSystem final : public System {
   // The effects it runs are the render list's.
   void OnInstalled() override;
   void OnAnimation() override;
+  // Makes room for the particles of every effect of the new scene, those of inactive
+  // objects too, so that an effect shown later allocates nothing.
+  void OnSceneLoaded() override;
 
  private:
   const RenderList* effects_ = nullptr;

@@ -125,6 +125,22 @@ void BodySolver::Step(float dt) {
   WriteBack();
 }
 
+void BodySolver::Reserve(size_t bodies, size_t colliders, size_t joints) {
+  // A brick in a heap touches a handful of others, each with a few points.
+  constexpr size_t kContactsPerBody = 8;
+  constexpr size_t kPointsPerContact = 4;
+  const size_t contacts = bodies * kContactsPerBody;
+  bodies_.reserve(bodies);
+  island_.reserve(bodies);
+  islandRest_.reserve(bodies);
+  contacts_.reserve(contacts);
+  points_.reserve(contacts * kPointsPerContact);
+  candidates_.reserve(colliders);
+  links_.reserve(joints);
+  linkedPairs_.reserve(joints);
+  cache_.Reserve(contacts * kPointsPerContact);
+}
+
 void BodySolver::GatherBodies(float dt) {
   bodies_.clear();
   for (Rigidbody* rb : world_.bodies_) {

@@ -24,6 +24,9 @@ class BodySolver {
  public:
   explicit BodySolver(PhysicsWorld& world) : world_(world) {}
   void Step(float dt);
+  // Makes room for a level of this many bodies, colliders and joints (while it loads),
+  // so that its steps, a wall break's included, allocate nothing.
+  void Reserve(size_t bodies, size_t colliders, size_t joints);
 
  private:
   struct Body {

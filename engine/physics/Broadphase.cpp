@@ -33,34 +33,54 @@ Broadphase::CellRange Broadphase::RangeOf(const Aabb& box) const {
           CellOf(box.max.z, origin_.y, cellSize_, rows_)};
 }
 
-void Broadphase::Build(const std::vector<Aabb>& boxes) {
-  Clear();
-  boxes_ = boxes;
-  seen_.assign(boxes_.size(), 0);
-  query_ = 0;
+Broadphase::Layout Broadphase::LayoutOf(const std::vector<Aabb>& boxes) {
   glm::vec2 lo(std::numeric_limits<float>::max());
   glm::vec2 hi(std::numeric_limits<float>::lowest());
-  for (const Aabb& box : boxes_) {
+  for (const Aabb& box : boxes) {
     if (!IsFinite(box)) continue;
     lo = glm::min(lo, glm::vec2(box.min.x, box.min.z));
     hi = glm::max(hi, glm::vec2(box.max.x, box.max.z));
   }
   if (lo.x > hi.x) lo = hi = glm::vec2(0.0f);
   const glm::vec2 span = hi - lo;
-  cellSize_ = std::max(kBaseCellSize, std::sqrt(span.x * span.y / kMaxCells));
+  Layout layout;
+  layout.cellSize = std::max(kBaseCellSize, std::sqrt(span.x * span.y / kMaxCells));
   // A very long, thin layout must not blow up one side of the grid either.
-  cellSize_ = std::max(cellSize_, std::max(span.x, span.y) / kMaxCells);
-  origin_ = lo;
-  columns_ = static_cast<int>(span.x / cellSize_) + 1;
-  rows_ = static_cast<int>(span.y / cellSize_) + 1;
-  const size_t cellCount = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+  layout.cellSize = std::max(layout.cellSize, std::max(span.x, span.y) / kMaxCells);
+  layout.origin = lo;
+  layout.columns = static_cast<int>(span.x / layout.cellSize) + 1;
+  layout.rows = static_cast<int>(span.y / layout.cellSize) + 1;
+  return layout;
+}
+
+void Broadphase::GrowCells(size_t count) {
   // Never shrunk, so cells keep their capacity; a new cell has room for a few boxes
   // at once, so a body flying into it does not allocate in the middle of a frame.
-  if (cells_.size() < cellCount) {
-    const size_t first = cells_.size();
-    cells_.resize(cellCount);
-    for (size_t i = first; i < cellCount; ++i) cells_[i].reserve(kCellRoom);
-  }
+  if (cells_.size() >= count) return;
+  const size_t first = cells_.size();
+  cells_.resize(count);
+  for (size_t i = first; i < count; ++i) cells_[i].reserve(kCellRoom);
+}
+
+void Broadphase::Reserve(const std::vector<Aabb>& boxes) {
+  const Layout layout = LayoutOf(boxes);
+  GrowCells(static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows));
+  boxes_.reserve(boxes.size());
+  ranges_.reserve(boxes.size());
+  seen_.reserve(boxes.size());
+}
+
+void Broadphase::Build(const std::vector<Aabb>& boxes) {
+  Clear();
+  boxes_ = boxes;
+  seen_.assign(boxes_.size(), 0);
+  query_ = 0;
+  const Layout layout = LayoutOf(boxes_);
+  cellSize_ = layout.cellSize;
+  origin_ = layout.origin;
+  columns_ = layout.columns;
+  rows_ = layout.rows;
+  GrowCells(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
 
   ranges_.resize(boxes_.size());
   for (size_t i = 0; i < boxes_.size(); ++i) {

@@ -16,6 +16,9 @@ class Broadphase {
  public:
   void Build(const std::vector<Aabb>& boxes);
   void Clear();
+  // Makes room for a build over these boxes (every collider of a freshly loaded scene),
+  // so that the frames building over them later allocate nothing. Changes no contents.
+  void Reserve(const std::vector<Aabb>& boxes);
   // Box `index` is now `box`. A box beyond the grid's area is filed in its edge cells,
   // which keeps queries right however far it goes.
   void Move(int index, const Aabb& box);
@@ -27,6 +30,15 @@ class Broadphase {
     int x0, x1, z0, z1;
     bool operator==(const CellRange&) const = default;
   };
+  struct Layout {
+    glm::vec2 origin{0.0f};
+    float cellSize = 2.0f;
+    int columns = 1;
+    int rows = 1;
+  };
+  // The grid that covers these boxes.
+  static Layout LayoutOf(const std::vector<Aabb>& boxes);
+  void GrowCells(size_t count);
   CellRange RangeOf(const Aabb& box) const;
   void File(int index, const CellRange& range);
   void Unfile(int index, const CellRange& range);

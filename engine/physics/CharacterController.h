@@ -32,7 +32,15 @@ class CharacterController final : public Component {
 
   static void Reflect(TypeBuilder<CharacterController>& t);
 
+ protected:
+  // Room for what a move meets, made while the level loads.
+  void OnCreate() override {
+    hits_.reserve(kRoom);
+    candidates_.reserve(kRoom);
+  }
+
  private:
+  static constexpr size_t kRoom = 128;
   struct Capsule {
     glm::vec3 offset;  // from the object's position to the capsule's centre
     float halfSegment;

@@ -27,6 +27,10 @@ class ContactCache {
   Impulse Find(const Key& key, const glm::vec3& local) const;
   // Starts the list of this step; Store adds to it, and Swap makes it the one Find reads.
   void Begin() { next_.clear(); }
+  void Reserve(size_t entries) {
+    current_.reserve(entries);
+    next_.reserve(entries);
+  }
   void Store(const Key& key, const glm::vec3& local, const Impulse& impulse) {
     next_.push_back({key, local, impulse});
   }

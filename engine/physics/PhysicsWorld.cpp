@@ -50,6 +50,21 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::OnSceneLoaded() {
+  accumulator_ = 0.0;
+  // Room for the scene's whole layout, inactive colliders included, while loading: the
+  // frames that build the snapshot later (the first move, a gate switching colliders
+  // on) then allocate nothing.
+  std::vector<Aabb> all;
+  all.reserve(colliders_.size());
+  for (const Collider* collider : colliders_) all.push_back(Bounds(collider->ComputeWorldShape()));
+  broadphase_.Reserve(all);
+  entries_.reserve(colliders_.size());
+  bounds_.reserve(colliders_.size());
+  candidates_.reserve(colliders_.size());
+  solver_->Reserve(bodies_.size(), colliders_.size(), joints_.size());
+}
+
 void PhysicsWorld::OnPhysics() {
   const double step = Time::kFixedDeltaTime;
   accumulator_ += SceneManager::Get().time().deltaTime;

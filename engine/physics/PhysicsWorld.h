@@ -44,7 +44,7 @@ class PhysicsWorld final : public System {
   int maxStepsPerFrame = 8;  // a long frame drops time rather than stalling further
 
   void OnPhysics() override;
-  void OnSceneLoaded() override { accumulator_ = 0.0; }
+  void OnSceneLoaded() override;
 
   // Runs one fixed step now.
   void Simulate();

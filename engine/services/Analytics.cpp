@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -12,13 +13,27 @@
 namespace ml {
 namespace {
 
-std::string UtcNow() {
+// "2026-01-31T12:00:00Z" into `text`.
+void UtcNow(char (&text)[32]) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
   gmtime_r(&now, &utc);
-  char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+}
+
+std::string UtcNow() {
+  char text[32];
+  UtcNow(text);
   return text;
+}
+
+// True when the text goes into a JSON string as it is: printable ASCII, no quote, no
+// backslash (level names always are).
+bool PlainJson(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ Analytics::~Analytics() {
 void Analytics::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-  SceneManager::Get().trace().Emit("analytics_init");
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active()) trace.Emit("analytics_init");
   if (file_.empty()) return;
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
@@ -56,9 +71,23 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name
                " before Initialize is dropped");
     return;
   }
-  SceneManager::Get().trace().Emit("analytics", {{"status", statusName}, {"name", name}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("analytics", {{"status", statusName}, {"name", name}});
   if (!out_) return;
   const auto frame = SceneManager::Get().time().frameCount;
+  if (PlainJson(name)) {
+    // The usual case, written straight into the file's buffer: a level's end makes
+    // no text on the heap.
+    char time[32];
+    UtcNow(time);
+    std::fprintf(out_,
+                 "{\"time\":\"%s\",\"event\":\"progression\",\"status\":\"%.*s\",\"name\":\"%.*s\","
+                 "\"frame\":%lld}\n",
+                 time, static_cast<int>(statusName.size()), statusName.data(),
+                 static_cast<int>(name.size()), name.data(), static_cast<long long>(frame));
+    std::fflush(out_);
+    return;
+  }
   WriteLine(TraceFields{
       {"time", UtcNow()},
       {"event", "progression"},

@@ -23,7 +23,8 @@ std::string_view HapticPatternName(HapticPattern pattern) {
 void Haptics::Play(HapticPattern pattern) {
   const std::string_view name = HapticPatternName(pattern);
   if (name.empty()) return;
-  SceneManager::Get().trace().Emit("haptic", {{"pattern", name}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("haptic", {{"pattern", name}});
   if (hook_) hook_(pattern);
 }
 

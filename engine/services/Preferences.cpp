@@ -37,7 +37,8 @@ void Preferences::Load() {
     }
     values_ = std::move(parsed.values);
   }
-  SceneManager::Get().trace().Emit("prefs_loaded", {{"values", ValuesField(values_)}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("prefs_loaded", {{"values", ValuesField(values_)}});
 }
 
 void Preferences::StartFromDefaults(const std::string& reason) {
@@ -61,7 +62,8 @@ bool Preferences::Save() {
   }
   // Traced when asked for, never when the writer finishes: the trace stays the same
   // however long the disk takes.
-  SceneManager::Get().trace().Emit("prefs_written", {{"ok", ok}, {"values", ValuesField(values_)}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("prefs_written", {{"ok", ok}, {"values", ValuesField(values_)}});
   return ok;
 }
 

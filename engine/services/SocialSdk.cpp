@@ -6,7 +6,8 @@ namespace ml {
 namespace {
 
 void TraceCall(const char* call) {
-  SceneManager::Get().trace().Emit("social", {{"call", call}});
+  if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
+    trace.Emit("social", {{"call", call}});
 }
 
 }  // namespace

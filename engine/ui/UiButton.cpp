@@ -6,12 +6,6 @@
 namespace ml {
 namespace {
 
-std::string PathOf(const SceneObject& object) {
-  std::string path = object.name();
-  for (const SceneObject* o = object.parent(); o; o = o->parent()) path = o->name() + "/" + path;
-  return path;
-}
-
 bool HasMethod(const SceneObject& object, const UiCall& call) {
   if (call.component == "SceneObject") return call.method == "SetActive";
   const TypeRegistry& registry = TypeRegistry::Instance();
@@ -37,11 +31,10 @@ bool UiButton::CanClick() const {
 
 void UiButton::Click() {
   if (!CanClick()) return;
-  // Index loop: a call may change the list (the button stays alive until the frame ends).
-  for (size_t i = 0; i < onClick.size(); ++i) {
-    const UiCall call = onClick[i];
-    call.Invoke(PathOf(sceneObject()));
-  }
+  // Index loop. The list is authored content, never changed while the game runs, so
+  // the calls are made in place, without copies (the button stays alive until the
+  // frame ends).
+  for (size_t i = 0; i < onClick.size(); ++i) onClick[i].Invoke(sceneObject());
   listeners_.Invoke();
 }
 
@@ -55,10 +48,13 @@ void UiButton::OnCreate() {
   for (size_t i = 0; i < onClick.size(); ++i) {
     const UiCall& call = onClick[i];
     const SceneObject* target = call.target.Get();
-    const std::string where = PathOf(sceneObject()) + ": onClick/" + std::to_string(i);
+    if (target && HasMethod(*target, call)) continue;
+    // Spelled out only when there is something to say: a button shown in the middle
+    // of a frame is checked too.
+    const std::string where = UiCall::PathOf(sceneObject()) + ": onClick/" + std::to_string(i);
     if (!target) {
       LogWarning(where + ": no target object");
-    } else if (!HasMethod(*target, call)) {
+    } else {
       LogWarning(where + ": " + target->name() + " has no method " +
                  (call.component.empty() ? "" : call.component + ".") + call.method);
     }

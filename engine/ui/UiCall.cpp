@@ -59,28 +59,51 @@ bool InvokeOnComponent(SceneObject& target, std::string_view typeName, std::stri
 
 }  // namespace
 
+std::string UiCall::PathOf(const SceneObject& object) {
+  std::string path = object.name();
+  for (const SceneObject* o = object.parent(); o; o = o->parent()) path = o->name() + "/" + path;
+  return path;
+}
+
+bool UiCall::Invoke(const SceneObject& caller) const {
+  SceneObject* object = target.Get();
+  if (!object) {
+    LogWarning(PathOf(caller) + ": the call of " + method + " has no target");
+    return false;
+  }
+  // Nothing of this call is read once it was made: the call may change the list it
+  // sits in.
+  if (Call(*object)) return true;
+  WarnNoMethod(PathOf(caller), *object);
+  return false;
+}
+
 bool UiCall::Invoke(std::string_view where) const {
   SceneObject* object = target.Get();
   if (!object) {
     LogWarning(std::string(where) + ": the call of " + method + " has no target");
     return false;
   }
-  bool done = false;
+  if (Call(*object)) return true;
+  WarnNoMethod(where, *object);
+  return false;
+}
+
+bool UiCall::Call(SceneObject& object) const {
   if (component == "SceneObject") {
     if (const bool* on = std::get_if<bool>(&argument.value); on && method == "SetActive") {
-      object->SetActive(*on);
-      done = true;
+      object.SetActive(*on);
+      return true;
     }
-  } else if (component.empty()) {
-    done = object->SendMessage(method, argument.value);
-  } else {
-    done = InvokeOnComponent(*object, component, method, argument.value);
+    return false;
   }
-  if (!done) {
-    LogWarning(std::string(where) + ": " + object->name() + " has no method " +
-               (component.empty() ? "" : component + ".") + method);
-  }
-  return done;
+  if (component.empty()) return object.SendMessage(method, argument.value);
+  return InvokeOnComponent(object, component, method, argument.value);
+}
+
+void UiCall::WarnNoMethod(std::string_view where, const SceneObject& object) const {
+  LogWarning(std::string(where) + ": " + object.name() + " has no method " +
+             (component.empty() ? "" : component + ".") + method);
 }
 
 void UiCall::Reflect(TypeBuilder<UiCall>& t) {

@@ -34,8 +34,19 @@ struct UiCall {
 
   // Calls it; false (and a logged warning naming `where`) when nothing took the call.
   bool Invoke(std::string_view where) const;
+  // The same, the warning naming the caller's path ("Canvas/Panel/Button"), which is
+  // only spelled out when there is something to say.
+  bool Invoke(const SceneObject& caller) const;
+
+  // "Canvas/Panel/Button": an object's path from its root.
+  static std::string PathOf(const SceneObject& object);
 
   static void Reflect(TypeBuilder<UiCall>& t);
+
+ private:
+  // Makes the call; false when nothing took it (then no code of the game ran).
+  bool Call(SceneObject& object) const;
+  void WarnNoMethod(std::string_view where, const SceneObject& object) const;
 };
 
 }  // namespace ml

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
@@ -62,6 +63,18 @@ void Boss::Reflect(ml::TypeBuilder<Boss>& t) {
       .Method("Hit", &Boss::Hit);
 }
 
+void Boss::OnCreate() {
+  DamageText* text = damageText.Get();
+  if (!text) return;
+  ml::SceneObject& original = text->sceneObject();
+  damageTexts_.reserve(kDamageTexts);
+  damageTexts_.emplace_back(text);
+  while (damageTexts_.size() < kDamageTexts) {
+    ml::SceneObject& copy = original.scene().Instantiate(original, original.parent());
+    damageTexts_.emplace_back(copy.GetComponent<DamageText>());
+  }
+}
+
 void Boss::OnFirstFrame() {
   BossShaping(1.0f);
   SetEnabled(false);
@@ -95,8 +108,8 @@ void Boss::Action(const ml::ControllerHit&) {
   if (ml::SceneObject* shown = indicator.Get()) shown->SetActive(true);
   const int value = numericIndicator ? numericIndicator->IndicatorValue() : 0;
   playerDamage = PlayerDamageFor(p ? p->MaxHealth() : 0.0f, makeDamage, value);
-  ml::SceneManager::Get().trace().Emit("duel_start",
-                                       {{"playerNumber", value}, {"playerDamage", playerDamage}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("duel_start", {{"playerNumber", value}, {"playerDamage", playerDamage}});
 }
 
 int Boss::PlayerDamageFor(float maxHealth, int makeDamage, int value) {
@@ -151,17 +164,20 @@ bool Boss::IsIdle(const ml::Animator* selfAnimator) {
 
 void Boss::PlayerHit(bool isPlayer) {
   ml::Animator* attacker = isPlayer ? PlayerAnimator() : animator.Get();
-  const ml::Ref<ml::Animator> defender = isPlayer ? animator.Get() : PlayerAnimator();
-  const size_t index =
-      static_cast<size_t>(ml::SceneManager::Get().random().Range(0, static_cast<int>(hits.size())));
+  const auto index = static_cast<uint32_t>(
+      ml::SceneManager::Get().random().Range(0, static_cast<int>(hits.size())));
   const std::string& hit = hits[index];
   if (attacker) attacker->CrossFade(hit, kFade, kBaseLayer, kFromStart);
   TraceBlow(hit, isPlayer, false);
   PlaySound("whoosh");
-  ml::Tween::DelayedCall(sceneObject(), GetHitDelay(hit, isPlayer),
-                         [self = ml::Ref<Boss>(this), index, isPlayer, defender] {
-                           if (self) self->Land(index, isPlayer, defender);
-                         });
+  // A handle and two small numbers: small enough to sit inside the delayed call. The
+  // side hit is the same one when the blow lands.
+  ml::Tween::DelayedCall(
+      sceneObject(), GetHitDelay(hit, isPlayer), [self = ml::Ref<Boss>(this), index, isPlayer] {
+        if (!self) return;
+        const ml::Ref<ml::Animator> defender = isPlayer ? self->animator.Get() : PlayerAnimator();
+        self->Land(index, isPlayer, defender);
+      });
 }
 
 void Boss::Land(size_t hitIndex, bool isPlayer, const ml::Ref<ml::Animator>& defender) {
@@ -242,12 +258,14 @@ void Boss::PlayerDefeated() {
 }
 
 void Boss::TraceBlow(const std::string& hit, bool isPlayer, bool landed) const {
-  ml::SceneManager::Get().trace().Emit(
-      "duel_blow", {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}, {"landed", landed}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("duel_blow",
+               {{"by", isPlayer ? "player" : "boss"}, {"hit", hit}, {"landed", landed}});
 }
 
 void Boss::TraceEnd(const char* winner) const {
-  ml::SceneManager::Get().trace().Emit("duel_end", {{"winner", winner}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("duel_end", {{"winner", winner}});
 }
 
 void Boss::Restart() {
@@ -281,10 +299,10 @@ int Boss::AddValue(int value) {
   const std::string placement = NumericIndicator::Placement(value);
   if (DamageText* text = damageText.Get()) {
     text->Show(value, placement);
-    // The text just shown plays on by itself; the next change gets a fresh copy.
-    ml::SceneObject& shown = text->sceneObject();
-    ml::SceneObject& copy = shown.scene().Instantiate(shown, shown.parent());
-    damageText = copy.GetComponent<DamageText>();
+    if (!damageTexts_.empty()) {
+      nextDamageText_ = (nextDamageText_ + 1) % damageTexts_.size();
+      damageText = damageTexts_[nextDamageText_];
+    }
   }
   const int sum = NumericIndicator::SaturatingSum(indicatorValue, value);
   indicatorValue = std::max(sum, 0);

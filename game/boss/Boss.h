@@ -36,7 +36,7 @@ class Boss : public GameClass, public IAction {
   ml::Ref<ml::ParticleEffect> bodyPiece;  // the runner's blow lands on the boss
   ml::Ref<ml::SceneObject> indicator;     // hidden outside the duel
   ml::Ref<ml::UiText> valueText;
-  ml::Ref<DamageText> damageText;
+  ml::Ref<DamageText> damageText;  // the text the next change shows
   ml::Ref<ml::Transform> numIndicator;
   std::vector<std::string> hits;  // a kick one time in seven, each punch kind three
   float shapeAnimTime = 0.1f;
@@ -71,10 +71,18 @@ class Boss : public GameClass, public IAction {
   static void Reflect(ml::TypeBuilder<Boss>& t);
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
 
  private:
+  // The floating texts of the changes of the boss's number, made as the boss comes to
+  // life and shown in turn: each plays on by itself while the next change takes the
+  // next one, long done by the time its turn comes round again.
+  static constexpr size_t kDamageTexts = 8;
+  std::vector<ml::Ref<DamageText>> damageTexts_;
+  size_t nextDamageText_ = 0;
+
   void ShowValue();
   void BossShaping(float val);
   void GetDamage();

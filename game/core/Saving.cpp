@@ -24,10 +24,11 @@ void Saving::Save() {
   store->SetInt("HapticEnabled", boolToInt(hapticEnabled));
   store->SetInt("LevelN", levelN);
   const bool saved = store->Save();
-  ml::SceneManager::Get().trace().Emit("prefs_saved", {{"LevelN", levelN},
-                                                       {"SoundEnabled", boolToInt(soundEnabled)},
-                                                       {"HapticEnabled", boolToInt(hapticEnabled)},
-                                                       {"ok", saved}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("prefs_saved", {{"LevelN", levelN},
+                               {"SoundEnabled", boolToInt(soundEnabled)},
+                               {"HapticEnabled", boolToInt(hapticEnabled)},
+                               {"ok", saved}});
 }
 
 void Saving::Load() {

@@ -36,7 +36,8 @@ void CanvasManager::SetPanel(const ml::Ref<ml::SceneObject>& panel, const char* 
   ml::SceneObject* object = panel.Get();
   if (!object) return;
   object->SetActive(shown);
-  ml::SceneManager::Get().trace().Emit("panel", {{"name", name}, {"shown", shown}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("panel", {{"name", name}, {"shown", shown}});
 }
 
 void CanvasManager::OnFirstFrame() {

@@ -79,11 +79,11 @@ void GameManager::StartLevel() {
     ml::Instantiate(*levelTemplate);
   }
   if (canvas) canvas->ShowLevelNumber();
-  ml::SceneManager::Get().trace().Emit(
-      "level_start", {{"levelN", levelN},
-                      {"template", levelTemplate ? levelTemplate->path() : std::string()},
-                      {"location", locationN},
-                      {"caption", CanvasManager::LevelCaption(levelN)}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("level_start", {{"levelN", levelN},
+                               {"template", levelTemplate ? levelTemplate->path() : std::string()},
+                               {"location", locationN},
+                               {"caption", CanvasManager::LevelCaption(levelN)}});
   if (levelTemplate) ReportProgression(ml::ProgressionStatus::Start);
 }
 

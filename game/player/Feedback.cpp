@@ -18,14 +18,41 @@ void Feedback::Reflect(ml::TypeBuilder<Feedback>& t) {
       .Method("SetFeedbackFullBody", &Feedback::SetFeedbackFullBody);
 }
 
-void Feedback::OnFirstFrame() {
-  renderers.clear();
-  materials.clear();
+void Feedback::OnCreate() {
   if (!bodyParts) return;
+  // The renderers' own materials and the copies of their looks, made while loading;
+  // the first frame only takes the looks.
+  const size_t count = bodyParts->sceneObject().children().size();
+  renderers.reserve(count);
+  materials.reserve(count);
+  renderersBodyParts.reserve(count);
+  for (FlashSlot& flash : flashes_) flash.renderers.reserve(count);
   for (ml::SceneObject* child : bodyParts->sceneObject().children()) {
     ml::MeshRenderer* renderer = child->GetComponent<ml::MeshRenderer>();
-    renderers.emplace_back(renderer);
+    if (renderer) renderer->material();
     materials.push_back(renderer ? renderer->drawnMaterial().Clone() : nullptr);
+  }
+}
+
+void Feedback::OnFirstFrame() {
+  renderers.clear();
+  if (!bodyParts) {
+    materials.clear();
+    return;
+  }
+  const std::vector<ml::SceneObject*>& children = bodyParts->sceneObject().children();
+  materials.resize(children.size());  // as made at creation, unless the body changed
+  for (size_t i = 0; i < children.size(); ++i) {
+    ml::MeshRenderer* renderer = children[i]->GetComponent<ml::MeshRenderer>();
+    renderers.emplace_back(renderer);
+    std::unique_ptr<ml::Material>& look = materials[i];
+    if (!renderer) {
+      look.reset();
+    } else if (look) {
+      look->CopyFrom(renderer->drawnMaterial());
+    } else {
+      look = renderer->drawnMaterial().Clone();
+    }
   }
 }
 
@@ -57,18 +84,28 @@ void Feedback::Flash(bool isGreen) {
   const float out = isGreen ? greenFeedbackOutDuration : redFeedbackOutDuration;
   const RendererList& source = isBodyParts ? renderersBodyParts : renderers;
   if (!peak || source.empty()) return;
-  // Its own copy of the list: a later flash may rebuild the lists while this one runs.
-  auto list = std::make_shared<const RendererList>(source);
+  const uint32_t slot = nextFlash_;
+  nextFlash_ = (nextFlash_ + 1) % kFlashSlots;
+  flashes_[slot].renderers.assign(source.begin(), source.end());
+  flashes_[slot].peak = peak;
+  // Small captures (a handle and two numbers) sit inside the callbacks themselves.
   ml::Ref<Feedback> self(this);
-  auto step = [self, list, peak](float v) {
-    if (self) self->ApplyFlash(*list, *peak, v);
-  };
-  ml::Tween::Value(sceneObject(), 0.0f, 1.0f, in, step)
+  ml::Tween::Value(sceneObject(), 0.0f, 1.0f, in,
+                   [self, slot](float v) {
+                     if (self) self->StepFlash(slot, v);
+                   })
       .SetEase(ml::Ease::OutQuad)
-      .SetOnComplete([self, step, out] {
-        if (self)
-          ml::Tween::Value(self->sceneObject(), 1.0f, 0.0f, out, step).SetEase(ml::Ease::InQuad);
+      .SetOnComplete([self, slot, out] {
+        if (!self) return;
+        ml::Tween::Value(self->sceneObject(), 1.0f, 0.0f, out, [self, slot](float v) {
+          if (self) self->StepFlash(slot, v);
+        }).SetEase(ml::Ease::InQuad);
       });
+}
+
+void Feedback::StepFlash(uint32_t slot, float v) {
+  const FlashSlot& flash = flashes_[slot];
+  if (flash.peak) ApplyFlash(flash.renderers, *flash.peak, v);
 }
 
 void Feedback::ApplyFlash(const RendererList& list, const ml::Material& peak, float v) {

@@ -2,7 +2,10 @@
 // Flashes a body green (a good change) or red (a bad one): every renderer of the body,
 // or only the body parts of one body parameter. Each flash rises to the peak look and
 // falls back to the look the renderers had at the first frame. Sits on the runner and
-// on the boss.
+// on the boss. Everything a flash needs is made as the body comes to life, so a flash
+// allocates nothing.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,12 +37,26 @@ class Feedback : public GameClass {
   static void Reflect(ml::TypeBuilder<Feedback>& t);
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
 
  private:
   using RendererList = std::vector<ml::Ref<ml::MeshRenderer>>;
+  // A running flash: its own copy of the renderers it lights (a later flash may
+  // rebuild the lists while this one runs) and its peak look. Flashes take the slots
+  // in turn; a flash is over long before its slot comes round again.
+  struct FlashSlot {
+    RendererList renderers;
+    const ml::Material* peak = nullptr;
+  };
+  static constexpr uint32_t kFlashSlots = 8;
+
   void Flash(bool isGreen);
+  void StepFlash(uint32_t slot, float v);
   void ApplyFlash(const RendererList& list, const ml::Material& peak, float v);
+
+  std::array<FlashSlot, kFlashSlots> flashes_;
+  uint32_t nextFlash_ = 0;
 };
 
 }  // namespace game

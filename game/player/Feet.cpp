@@ -28,9 +28,11 @@ void Feet::OnFirstFrame() {
   }
 }
 
-void Feet::Activate(bool status, ml::AssetRef<ml::Template> effectTemplate_) {
+void Feet::Activate(bool status, ml::AssetRef<ml::Template> effectTemplate_,
+                    ml::EffectPool* marks) {
   isActive = status;
   effectTemplate = effectTemplate_;
+  marks_ = marks;
 }
 
 void Feet::Step() {
@@ -38,8 +40,9 @@ void Feet::Step() {
   const glm::vec3 foot = transform().position();
   Player* p = player.Get();
   const float groundY = p ? p->transform().position().y : foot.y;
-  ml::SceneObject& effect = ml::Instantiate(*effectTemplate);
-  effect.transform().SetPosition({foot.x, groundY, foot.z + kStepAhead});
+  ml::SceneObject* effect = marks_ ? marks_->Show() : nullptr;
+  if (!effect) effect = &ml::Instantiate(*effectTemplate);
+  effect->transform().SetPosition({foot.x, groundY, foot.z + kStepAhead});
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // animation leaves a step effect on the ground beside it.
 #include "engine/assets/Template.h"
 #include "engine/core/Reflection.h"
+#include "engine/fx/EffectPool.h"
 #include "game/core/GameClass.h"
 
 namespace game {
@@ -14,7 +15,10 @@ class Feet : public GameClass {
   bool isActive = false;
   float playerDamage = GameClass::NaN;  // written by the mud; nothing reads it
 
-  void Activate(bool status, ml::AssetRef<ml::Template> effectTemplate_);
+  // `marks`: copies of the effect to show (the mud's, made while loading); without
+  // them each step makes a new copy of the template.
+  void Activate(bool status, ml::AssetRef<ml::Template> effectTemplate_,
+                ml::EffectPool* marks = nullptr);
   // Leaves one step effect, if switched on and given one.
   void Step();
 
@@ -22,6 +26,9 @@ class Feet : public GameClass {
 
  protected:
   void OnFirstFrame() override;
+
+ private:
+  ml::EffectPool* marks_ = nullptr;
 };
 
 }  // namespace game

@@ -183,13 +183,17 @@ float Player::SetShape(const std::string& layerName, float value, bool limit, bo
   const float target = add ? s.Moved(from, value) : value;
   const float shown = s.Shown(target);
   s.currentValue = limit ? shown : target;
+  // The layer is looked up once; the tween's steps carry its index, small enough to
+  // sit inside the callback.
+  const int layer = animator->GetLayerIndex(layerName);
   ml::Tween::Value(sceneObject(), from, shown, shapeAnimTime,
-                   [self = ml::Ref<Player>(this), layerName](float x) {
-                     if (self) self->Shaping(layerName, x);
+                   [self = ml::Ref<Player>(this), layer](float x) {
+                     if (self && self->animator) self->animator->SetLayerWeight(layer, x);
                    });
   // Four decimals keep the trace readable; the weight itself is not rounded.
   const double traced = std::round(static_cast<double>(shown) * 1e4) / 1e4;
-  ml::SceneManager::Get().trace().Emit("shape", {{"layer", layerName}, {"to", traced}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("shape", {{"layer", layerName}, {"to", traced}});
   return shown;
 }
 

@@ -2,10 +2,16 @@
 
 namespace game {
 
+void Ragdoll::OnCreate() {
+  // Room for every bone, inactive ones too, made while the level loads.
+  sceneObject().GetComponentsInChildren(found_, true);
+  bones.reserve(found_.size());
+}
+
 void Ragdoll::OnFirstFrame() {
-  std::vector<ml::Rigidbody*> found;
-  sceneObject().GetComponentsInChildren(found);
-  bones.assign(found.begin(), found.end());
+  found_.clear();
+  sceneObject().GetComponentsInChildren(found_);
+  bones.assign(found_.begin(), found_.end());
   anim = sceneObject().GetComponent<ml::Animator>();
 }
 

@@ -22,7 +22,11 @@ class Ragdoll : public GameClass {
   }
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
+
+ private:
+  std::vector<ml::Rigidbody*> found_;  // kept, so the first frame's search allocates nothing
 };
 
 }  // namespace game

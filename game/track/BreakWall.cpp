@@ -120,7 +120,8 @@ void BreakWall::WallBreak(bool whole) {
     brick->AddExplosionForce(force, center, reach, 0.0f);
     ++blown;
   }
-  ml::SceneManager::Get().trace().Emit("wall", {{"whole", whole}, {"bricks", blown}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("wall", {{"whole", whole}, {"bricks", blown}});
   PlayTrackSound("wallBreak");
   RaiseObstacleEnd(kName);
   sceneObject().scene().Destroy(sceneObject(), kWallLifetime);

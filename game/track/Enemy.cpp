@@ -52,6 +52,10 @@ void Enemy::Reflect(ml::TypeBuilder<Enemy>& t) {
       .Method("Punch", &Enemy::Punch);
 }
 
+void Enemy::OnCreate() {
+  if (hitEffect) hitEffects_.Fill(hitEffect->root(), 1);
+}
+
 void Enemy::OnFirstFrame() {
   cameraShake = sceneObject().GetComponentInChildren<CameraShake>();
   animator = sceneObject().GetComponentInChildren<ml::Animator>();
@@ -86,10 +90,10 @@ void Enemy::ComputePower() {
   }
   if (ml::UiText* label = valueText.Get()) label->text = std::to_string(power);
   ShapeFromPower();
-  ml::SceneManager::Get().trace().Emit("enemy_power",
-                                       {{"enemy", sceneObject().name()},
-                                        {"power", power},
-                                        {"big", sceneObject().CompareTag("EnemyBig")}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("enemy_power", {{"enemy", sceneObject().name()},
+                               {"power", power},
+                               {"big", sceneObject().CompareTag("EnemyBig")}});
 }
 
 void Enemy::InitShape() {
@@ -160,7 +164,7 @@ void Enemy::Punch() {
     }
   }
   sceneObject().scene().Destroy(sceneObject(), kLifetimeAfterPunch);
-  if (hitEffect && hitPosition) ml::Instantiate(*hitEffect, &hitPosition->sceneObject());
+  if (hitEffect && hitPosition) hitEffects_.Show(&hitPosition->sceneObject());
   if (runner) runner->SetFeedbackFullBody(winning);
   if (NumericIndicator* indicator = numericIndicator.Get())
     indicator->AddValue(winning ? playerDamage : -playerDamage);
@@ -169,10 +173,11 @@ void Enemy::Punch() {
   if (ml::SceneObject* number = numIndicator.Get()) number->SetActive(false);
   PlayTrackSound("punch");
   PlayTrackSound("hit");
-  ml::SceneManager::Get().trace().Emit("enemy", {{"enemy", sceneObject().name()},
-                                                 {"power", power},
-                                                 {"won", winning},
-                                                 {"number", IndicatorNumber()}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("enemy", {{"enemy", sceneObject().name()},
+                         {"power", power},
+                         {"won", winning},
+                         {"number", IndicatorNumber()}});
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Reflection.h"
+#include "engine/fx/EffectPool.h"
 #include "engine/fx/Material.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiText.h"
@@ -58,6 +59,7 @@ class Enemy : public GameClass, public IPunchable {
   static void Reflect(ml::TypeBuilder<Enemy>& t);
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
 
@@ -67,6 +69,8 @@ class Enemy : public GameClass, public IPunchable {
   void ShapeFromPower();
   void ShowColour(bool green);
   void Push();
+
+  ml::EffectPool hitEffects_;  // made while the level loads; an enemy is hit once
 };
 
 }  // namespace game

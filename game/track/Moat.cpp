@@ -39,7 +39,8 @@ void Moat::Action(const ml::ControllerHit& hit) {
 
 void Moat::Swim(bool on) {
   swimming_ = on;
-  ml::SceneManager::Get().trace().Emit("swim", {{"on", on}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("swim", {{"on", on}});
   if (on) PlayTrackSound("splash");
   Player* runner = player.Get();
   if (!runner) return;

@@ -14,11 +14,15 @@ namespace {
 constexpr float kSlowAnimation = 0.7f;
 constexpr float kFeetDamageShare = 7.0f;
 
-void ActivateFeet(Player& runner, bool on, ml::AssetRef<ml::Template> effect, float damage) {
+// Marks a stretch of mud holds at once, at the most: a step's mark lasts under a second.
+constexpr size_t kStepMarks = 8;
+
+void ActivateFeet(Player& runner, bool on, ml::AssetRef<ml::Template> effect, float damage,
+                  ml::EffectPool* marks) {
   for (Feet* foot : {runner.leftFeet.Get(), runner.rightFeet.Get()}) {
     if (!foot) continue;
     foot->playerDamage = damage;
-    foot->Activate(on, effect);
+    foot->Activate(on, effect, marks);
   }
 }
 
@@ -35,6 +39,8 @@ void Mud::Reflect(ml::TypeBuilder<Mud>& t) {
 
 void Mud::OnCreate() {
   Obstacle::Register(sceneObject(), kName);
+  if (mudSplatterTemplate) splatters_.Fill(mudSplatterTemplate->root(), kStepMarks);
+  if (dirtRipplesTemplate) ripples_.Fill(dirtRipplesTemplate->root(), kStepMarks);
 }
 
 void Mud::Action(const ml::ControllerHit& hit) {
@@ -51,11 +57,13 @@ void Mud::Begin() {
   if (TouchInput* touch = touchInput.Get()) touch->IgnoreInput(true);
   Obstacle* rule = sceneObject().GetComponent<Obstacle>();
   const bool passed = rule && rule->PassObstacle();
-  ml::SceneManager::Get().trace().Emit("mud", {{"on", true}, {"slow", !passed}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("mud", {{"on", true}, {"slow", !passed}});
   PlayTrackSound("splash");
   Player* runner = player.Get();
   if (!runner) return;
   ml::AssetRef<ml::Template> effect = mudSplatterTemplate;
+  ml::EffectPool* marks = &splatters_;
   float feetDamage = NaN;
   if (!passed) {
     runner->speed = mudSpeed;
@@ -67,14 +75,16 @@ void Mud::Begin() {
       }
     }
     effect = dirtRipplesTemplate;
+    marks = &ripples_;
     feetDamage = static_cast<float>(playerDamage) / kFeetDamageShare;
   }
-  ActivateFeet(*runner, true, effect, feetDamage);
+  ActivateFeet(*runner, true, effect, feetDamage, marks);
 }
 
 void Mud::End() {
   if (TouchInput* touch = touchInput.Get()) touch->IgnoreInput(false);
-  ml::SceneManager::Get().trace().Emit("mud", {{"on", false}, {"slow", false}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("mud", {{"on", false}, {"slow", false}});
   Player* runner = player.Get();
   if (!runner) return;
   runner->speed = NaN;
@@ -83,7 +93,7 @@ void Mud::End() {
     animator->SetBool("Mud", false);
   }
   for (Feet* foot : {runner->leftFeet.Get(), runner->rightFeet.Get()}) {
-    if (foot) foot->Activate(false, nullptr);
+    if (foot) foot->Activate(false, nullptr, nullptr);
   }
 }
 

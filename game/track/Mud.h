@@ -5,6 +5,7 @@
 // ripples. "TriggerBegin" starts the stretch, any other trigger of it ends it.
 #include "engine/assets/Template.h"
 #include "engine/core/Reflection.h"
+#include "engine/fx/EffectPool.h"
 #include "game/core/GameClass.h"
 #include "game/player/IAction.h"
 
@@ -31,6 +32,10 @@ class Mud : public GameClass, public IAction {
  private:
   void Begin();
   void End();
+
+  // The step marks, made while the level loads: a stretch of mud leaves dozens.
+  ml::EffectPool splatters_;
+  ml::EffectPool ripples_;
 };
 
 }  // namespace game

@@ -75,7 +75,8 @@ void Trampoline::Jump() {
     duration = fallTime;
     if (Follower* rig = follower.Get()) rig->FollowY(false);
   }
-  ml::SceneManager::Get().trace().Emit("jump", {{"long", passed}});
+  if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())
+    trace.Emit("jump", {{"long", passed}});
   PlayTrackSound("jump");
   Player* runner = player.Get();
   if (!runner) return;
