@@ -116,7 +116,7 @@ TEST_F(SceneCollectorTest, TakesShadowsOnlyWithinTheSunsShadowArea) {
   AddRenderer("Near", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 10});
   MeshRenderer& far = AddRenderer("Far", PrimitiveKind::Box, {1, 1, 1}, {0, 0, 90});
   AddRenderer("Long", PrimitiveKind::Box, {1, 1, 120}, {0, 0, 60});
-  for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Activate(*root);
+  for (SceneObject* root : std::vector<SceneObject*>(scene->roots())) scene->Activate(*root);
   RenderFrame frame;
   collector_.CollectMeshes(frame);
   ASSERT_EQ(frame.meshes.size(), 3u);
