@@ -111,6 +111,32 @@ TEST(BalanceTable, ShowsOneLinePerRowWithMeansPerPlay) {
   }
 }
 
+TEST(BalanceTable, CountsThePlaysLostAtTheBosssFirstBlow) {
+  struct Play {
+    bool ended;
+    bool won;
+    int blowsTaken;
+  };
+  // Lost at the first blow, at the third, won after one blow, undecided after one.
+  const Play plays[] = {{true, false, 1}, {true, false, 3}, {true, true, 1}, {false, false, 1}};
+  BalanceRow row;
+  for (const Play& p : plays) {
+    app::PlayOutcome outcome;
+    outcome.ended = p.ended;
+    outcome.won = p.won;
+    outcome.blowsTaken = p.blowsTaken;
+    row.Add(outcome);
+  }
+  EXPECT_EQ(row.firstBlowFalls, 1);
+  const std::string table = app::FormatTable({row});
+  const std::string header = table.substr(0, table.find('\n'));
+  const size_t column = header.find("fell at 1st");
+  ASSERT_NE(column, std::string::npos) << header;
+  // The count stands right-aligned under its column.
+  const std::string line = table.substr(header.size() + 1);
+  EXPECT_EQ(line.substr(column, 11), "          1") << line;
+}
+
 // A play as the trace tells it: picks, obstacles (a wall asks at each of its triggers),
 // an enemy, the duel and what follows it.
 TEST(PlayTally, CountsTheFirstLevelsObstaclesBlowsAndWinner) {
