@@ -26,6 +26,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kTrackEdge = 3.0f;  // as far sideways as the bot aims
 constexpr float kRowDepth = 2.0f;   // things this close in depth stand side by side
 constexpr float kPassed = 0.5f;     // behind the runner by this much: gone by
+// An enemy's body and the reach of its punch stand beside a runner that is level with
+// its feet: swerving back across its lane before then runs into it from the side.
+constexpr float kEnemyDepth = 1.5f;
 
 ml::TouchService* Touch() {
   return ml::SceneManager::Get().FindSystem<ml::TouchService>();
@@ -57,7 +60,7 @@ void CollectTagged(ml::SceneObject& object, const char* tag, std::vector<ml::Sce
 std::optional<float> Autoplay::AimFor(const std::vector<Sighting>& ahead, glm::vec3 runner) {
   const Sighting* nearest = nullptr;
   for (const Sighting& s : ahead) {
-    if (s.position.z < runner.z + kPassed) continue;
+    if (s.position.z + s.depth < runner.z + kPassed) continue;
     if (!nearest || s.position.z < nearest->position.z) nearest = &s;
   }
   if (!nearest) return std::nullopt;
@@ -128,7 +131,7 @@ void Autoplay::SeeEnemies(glm::vec3 runner, float reach) {
   }
   for (ml::SceneObject* enemy : enemies_) {
     const glm::vec3 p = enemy->transform().position();
-    if (p.z < runner.z + kPassed || p.z > runner.z + reach) continue;
+    if (p.z + kEnemyDepth < runner.z + kPassed || p.z > runner.z + reach) continue;
     // The number floats above the enemy as a whole, beside the tagged body the runner
     // touches: read it where the player sees it.
     game::Enemy* whole = enemy->GetComponentInParent<game::Enemy>();
@@ -136,7 +139,7 @@ void Autoplay::SeeEnemies(glm::vec3 runner, float reach) {
     const std::optional<int> power = ShownNumber(shown, labels_);
     if (!power) continue;
     const bool take = (*power < mine) != Misjudges(enemy->Handle());
-    ahead_.push_back({p, take, mine - *power, true});
+    ahead_.push_back({p, take, mine - *power, true, kEnemyDepth});
   }
 }
 
@@ -287,8 +290,10 @@ void Autoplay::BeforeFrame() {
       if (waitFrames_ > 0) return;
       const glm::vec2 screen = touch->screenSize();
       Tap({screen.x * random_.Range(0.35f, 0.65f), screen.y * random_.Range(0.55f, 0.75f)});
-      // A sharp player taps again as soon as a punch can land; a weak one dawdles.
-      const float pause = 0.3f + 0.6f * (1.0f - style_.skill) + random_.Range(0.0f, 0.1f);
+      // A sharp player drums on the screen, so that a tap comes soon after every moment a
+      // punch can start (the boss's rhythm leaves a few tenths of a second between its
+      // blows); a weak one dawdles.
+      const float pause = 0.15f + 0.9f * (1.0f - style_.skill) + random_.Range(0.0f, 0.1f);
       waitFrames_ = static_cast<int>(pause / kFrame);
       return;
     }

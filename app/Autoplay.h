@@ -56,6 +56,7 @@ class Autoplay {
     bool take = false;       // worth running into (a green gate, a weaker enemy)
     int worth = 0;           // among several: the bigger the better (or the less bad)
     bool avoidable = false;  // there is room to pass it by (an enemy, not a gate)
+    float depth = 0.0f;      // how far past its position it still stands beside the runner
   };
   // Of what is ahead, where the runner should be, given where it is: the best thing to
   // take, or the side away from what to avoid. Empty: keep going straight.

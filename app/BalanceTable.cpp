@@ -69,6 +69,9 @@ void BalanceRow::Add(const PlayOutcome& play) {
   obstaclesPassed += play.obstaclesPassed;
   blowsDealt += play.blowsDealt;
   blowsTaken += play.blowsTaken;
+  // A weak body should lose the duel, but not before it has felt a blow or two.
+  if (play.ended && !play.won && play.blowsTaken <= 1) ++firstBlowFalls;
+  number += play.number;
   seconds += play.seconds;
 }
 
@@ -81,17 +84,18 @@ BalanceVerdict Judge(const std::vector<BalanceRow>& rows) {
 std::string FormatTable(const std::vector<BalanceRow>& rows) {
   std::string out =
       "level  template      picks  skill  plays  wins  obstacles passed  boss blows  "
-      "blows taken  seconds\n";
+      "blows taken  fell at 1st  seconds  number\n";
   char line[160];
   for (const BalanceRow& row : rows) {
     const std::string obstacles =
         std::to_string(row.obstaclesPassed) + " of " + std::to_string(row.obstaclesMet);
     std::snprintf(line, sizeof line,
-                  "%5d  %-12s  %-5s  %5.2f  %5d  %4d  %16s  %10.1f  %11.1f  %7.1f\n", row.levelN,
-                  Shown(row.level).c_str(), row.picks == PickAim::Best ? "best" : "worst",
-                  static_cast<double>(row.skill), row.plays, row.wins, obstacles.c_str(),
-                  PerPlay(row.blowsDealt, row.plays), PerPlay(row.blowsTaken, row.plays),
-                  PerPlay(row.seconds, row.plays));
+                  "%5d  %-12s  %-5s  %5.2f  %5d  %4d  %16s  %10.1f  %11.1f  %11d  %7.1f  %6.0f\n",
+                  row.levelN, Shown(row.level).c_str(),
+                  row.picks == PickAim::Best ? "best" : "worst", static_cast<double>(row.skill),
+                  row.plays, row.wins, obstacles.c_str(), PerPlay(row.blowsDealt, row.plays),
+                  PerPlay(row.blowsTaken, row.plays), row.firstBlowFalls,
+                  PerPlay(row.seconds, row.plays), PerPlay(row.number, row.plays));
     out += line;
   }
   return out;

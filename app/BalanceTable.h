@@ -22,7 +22,9 @@ struct BalanceRow {
   int obstaclesPassed = 0;
   int blowsDealt = 0;
   int blowsTaken = 0;
-  double seconds = 0.0;  // summed over the plays
+  int firstBlowFalls = 0;  // plays lost at the boss's first landed blow
+  int number = 0;          // the runner's number at the duel, summed over the plays
+  double seconds = 0.0;    // summed over the plays
 
   void Add(const PlayOutcome& play);
 };

@@ -10,8 +10,8 @@ namespace {
 constexpr std::string_view kEventKey = "\"event\":\"";
 
 // The events the tally counts; every other line is skipped before it is parsed.
-constexpr std::array<std::string_view, 6> kCounted = {"level_start",  "play",      "obstacle_pass",
-                                                      "obstacle_end", "duel_blow", "duel_end"};
+constexpr std::array<std::string_view, 7> kCounted = {
+    "level_start", "play", "obstacle_pass", "obstacle_end", "duel_start", "duel_blow", "duel_end"};
 
 std::string_view EventOf(std::string_view line) {
   const size_t at = line.find(kEventKey);
@@ -45,6 +45,8 @@ void PlayTally::Read(std::string_view line) {
     ReadObstacle(j.value("obstacle", ""), j.value("passed", false));
   } else if (event == "obstacle_end") {
     lastObstacle_.clear();
+  } else if (event == "duel_start") {
+    outcome_.number = j.value("playerNumber", 0);
   } else if (event == "duel_blow" && j.value("landed", false)) {
     ++(j.value("by", "") == "player" ? outcome_.blowsDealt : outcome_.blowsTaken);
   } else if (event == "duel_end") {

@@ -16,6 +16,7 @@ struct PlayOutcome {
   int obstaclesPassed = 0;
   int blowsDealt = 0;    // the runner's blows that landed on the boss
   int blowsTaken = 0;    // the boss's blows that landed on the runner
+  int number = 0;        // the runner's number as the duel started
   double seconds = 0.0;  // from the lobby's play to the duel's end (or the last line read)
 };
 

@@ -14,7 +14,7 @@ Sighting Gate(float x, float z, int value) {
   return {{x, 0.0f, z}, value > 0, value, false};
 }
 Sighting Enemy(float x, float z, bool weaker) {
-  return {{x, 0.0f, z}, weaker, weaker ? 10 : -10, true};
+  return {{x, 0.0f, z}, weaker, weaker ? 10 : -10, true, 1.5f};
 }
 
 TEST(AutoplayAim, SteersToWhatIsWorthTakingAndAroundTheRest) {
@@ -36,6 +36,14 @@ TEST(AutoplayAim, SteersToWhatIsWorthTakingAndAroundTheRest) {
       {"a gate already passed is forgotten", {Gate(-1.8f, 2, 30)}, 0.0f, std::nullopt},
       {"a stronger enemy: the lane away from it", {Enemy(-2.0f, 10, false)}, -1.0f, 3.0f},
       {"a weaker enemy: straight into it", {Enemy(1.5f, 10, true)}, 0.0f, 1.5f},
+      {"level with a stronger enemy: still beside it, not back across its lane",
+       {Enemy(0.0f, 3.2f, false), Gate(1.95f, 13, -5), Gate(-1.95f, 13, -30)},
+       -3.0f,
+       -3.0f},
+      {"a stronger enemy left behind: on to the next pair",
+       {Enemy(0.0f, 1.0f, false), Gate(1.95f, 13, -5), Gate(-1.95f, 13, -30)},
+       -3.0f,
+       1.95f},
       {"nothing ahead", {}, 0.5f, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -98,16 +98,43 @@ TEST(BalanceTable, ShowsOneLinePerRowWithMeansPerPlay) {
   row.blowsDealt = 30;
   row.blowsTaken = 18;
   row.seconds = 130.0;
+  row.number = 610;
   const std::string table = app::FormatTable({row});
   const std::string header = table.substr(0, table.find('\n'));
   for (const char* column :
-       {"level", "plays", "wins", "obstacles passed", "boss blows", "seconds"}) {
+       {"level", "plays", "wins", "obstacles passed", "boss blows", "seconds", "number"}) {
     EXPECT_NE(header.find(column), std::string::npos) << column;
   }
   const std::string line = table.substr(header.size() + 1);
-  for (const char* cell : {"run4", "worst", "0.50", "5 of 12", "7.5", "4.5", "32.5"}) {
+  for (const char* cell : {"run4", "worst", "0.50", "5 of 12", "7.5", "4.5", "32.5", "152"}) {
     EXPECT_NE(line.find(cell), std::string::npos) << cell << " in " << line;
   }
+}
+
+TEST(BalanceTable, CountsThePlaysLostAtTheBosssFirstBlow) {
+  struct Play {
+    bool ended;
+    bool won;
+    int blowsTaken;
+  };
+  // Lost at the first blow, at the third, won after one blow, undecided after one.
+  const Play plays[] = {{true, false, 1}, {true, false, 3}, {true, true, 1}, {false, false, 1}};
+  BalanceRow row;
+  for (const Play& p : plays) {
+    app::PlayOutcome outcome;
+    outcome.ended = p.ended;
+    outcome.won = p.won;
+    outcome.blowsTaken = p.blowsTaken;
+    row.Add(outcome);
+  }
+  EXPECT_EQ(row.firstBlowFalls, 1);
+  const std::string table = app::FormatTable({row});
+  const std::string header = table.substr(0, table.find('\n'));
+  const size_t column = header.find("fell at 1st");
+  ASSERT_NE(column, std::string::npos) << header;
+  // The count stands right-aligned under its column.
+  const std::string line = table.substr(header.size() + 1);
+  EXPECT_EQ(line.substr(column, 11), "          1") << line;
 }
 
 // A play as the trace tells it: picks, obstacles (a wall asks at each of its triggers),
@@ -124,6 +151,7 @@ TEST(PlayTally, CountsTheFirstLevelsObstaclesBlowsAndWinner) {
       R"({"frame":520,"t":8.6,"event":"obstacle_end","obstacle":"BRICK WALL"})",
       R"({"frame":600,"t":10.0,"event":"obstacle_pass","obstacle":"Mud","passed":false})",
       R"({"frame":610,"t":10.2,"event":"obstacle_pass","obstacle":"Moat","passed":true})",
+      R"({"frame":899,"t":14.9,"event":"duel_start","playerNumber":215,"playerDamage":9})",
       R"({"frame":900,"t":15.0,"event":"duel_blow","by":"player","hit":"Hit1","landed":false})",
       R"({"frame":910,"t":15.2,"event":"duel_blow","by":"player","hit":"Hit1","landed":true})",
       R"({"frame":950,"t":15.8,"event":"duel_blow","by":"boss","hit":"Hit","landed":true})",
@@ -144,6 +172,7 @@ TEST(PlayTally, CountsTheFirstLevelsObstaclesBlowsAndWinner) {
   EXPECT_EQ(play.obstaclesPassed, 2);
   EXPECT_EQ(play.blowsDealt, 2) << "landed blows only, none after the end";
   EXPECT_EQ(play.blowsTaken, 1);
+  EXPECT_EQ(play.number, 215) << "the runner's number as the duel started";
   EXPECT_DOUBLE_EQ(play.seconds, 15.25) << "from the play press to the duel's end";
 }
 

@@ -248,7 +248,7 @@ TEST_F(LevelLoopRun, TheBotPicksThroughTheLobbyAndTheGatesAreSetUpFromItsPicks) 
       gates.push_back(gate->transform().position().z);
     }
   };
-  const auto lines = Lines(Run("lobby.jsonl", 1500, "Game", true));
+  const auto lines = Lines(Run("lobby.jsonl", 1900, "Game", true));  // the first run, 30 s
   ASSERT_FALSE(obstacles.empty());
 
   std::vector<nlohmann::json> picked, plays, setups, alarms;

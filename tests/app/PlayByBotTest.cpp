@@ -69,7 +69,7 @@ class PlayByBot : public support::ScratchTest {
 };
 
 TEST_F(PlayByBot, ALevelIsHeardUnlessTheSoundSwitchIsOff) {
-  constexpr int kFrames = 1600;  // the first level, lobby to the duel's end
+  constexpr int kFrames = 1700;  // the first level, lobby to the duel's end (26 s)
   for (const bool soundOn : {true, false}) {
     std::ofstream(dir / "prefs.json") << R"({"SoundEnabled": )" << (soundOn ? 1 : 0) << "}";
     app::Options options;
@@ -130,8 +130,8 @@ TEST_F(PlayByBot, ASharpBotTakesTheGreenGateOnEitherSideAndAClumsyOneMisses) {
     clumsy.green += c.green;
   }
   EXPECT_EQ(sharp.sides, (std::set<std::string>{"Left", "Right"}));
-  // The first level's pairs hold a green gate each but one of its three (seeds 1 to 3
-  // draw a red pair once or twice), so a sharp bot takes nearly all greens there are.
+  // Two of the first level's three pairs hold a green gate (the third is a red pair), so
+  // a sharp bot takes every green there is at seeds 1 to 3.
   EXPECT_GE(sharp.green, 6);
   EXPECT_LT(clumsy.green, sharp.green);
 }

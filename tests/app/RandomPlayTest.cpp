@@ -66,12 +66,12 @@ class RandomPlay : public support::ScratchTest {
 TEST_F(RandomPlay, TheBotsRecordedLevelReplaysToTheSameTrace) {
   app::Options bot;
   bot.autoplay = true;
-  bot.frames = 1700;  // the first level won, saved and the second begun
+  bot.frames = 1800;  // the first level won (26 s), saved and the second begun
   bot.record = (dir / "bot.jsonl").string();
   const std::string played = Run(bot, "bot-trace.jsonl");
   ASSERT_NE(played.find("\"duel_end\""), std::string::npos);
   ASSERT_NE(played.find("\"levelN\":1"), std::string::npos);
-  EXPECT_EQ(Replay(dir / "bot.jsonl", 1700), played);
+  EXPECT_EQ(Replay(dir / "bot.jsonl", 1800), played);
 }
 
 TEST_F(RandomPlay, ARecordedMonkeyRunReplaysToTheSameTrace) {

@@ -185,16 +185,18 @@ TEST_F(DuelTest, TapsAreRefusedFromTheBeatUntilTheRunnerRecoversFromTheBlow) {
   const double start = Now();
   StartDuel();
   while (Now() - start < 0.55) Step();
-  // A finger hammering the screen through the boss's attack and the runner's reaction.
-  while (Now() - start < 1.25) {
+  // A finger hammering the screen through the boss's attack and the first moments of the
+  // runner's reaction: its head snaps back until 0.15 s after the blow lands.
+  while (Now() - start < 1.0) {
     Tap();
     Step();
   }
-  StepSeconds(0.2f);  // the reaction's end allows the next blow
+  StepSeconds(0.1f);  // the runner has recovered: the next tap starts a blow
   Tap();
   const auto starts = BlowStarts("player");
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_GT(starts[0] - start, 1.25);
+  EXPECT_GT(starts[0] - start, 1.0);
+  EXPECT_LT(starts[0] - start, 1.2) << "well before the next beat at 1.5 s";
 }
 
 TEST_F(DuelTest, AWeakRunnerLosesTheShippedDuelButNotAtTheFirstBlow) {
