@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kBaseCellSize = 2.0f;
 constexpr float kMaxCells = 16384.0f;
-constexpr size_t kCellRoom = 8;
+// Spare room in the node pool over what the loaded layout files, for boxes that move
+// across cell borders and layouts rebuilt with a finer grid.
+constexpr size_t kNodeSlack = 2;
 
 bool IsFinite(const Aabb& box) {
   return std::isfinite(box.min.x) && std::isfinite(box.min.z) && std::isfinite(box.max.x) &&
@@ -26,11 +28,15 @@ int CellOf(float value, float origin, float cellSize, int count) {
 
 }  // namespace
 
+Broadphase::CellRange Broadphase::RangeIn(const Layout& l, const Aabb& box) {
+  return {CellOf(box.min.x, l.origin.x, l.cellSize, l.columns),
+          CellOf(box.max.x, l.origin.x, l.cellSize, l.columns),
+          CellOf(box.min.z, l.origin.y, l.cellSize, l.rows),
+          CellOf(box.max.z, l.origin.y, l.cellSize, l.rows)};
+}
+
 Broadphase::CellRange Broadphase::RangeOf(const Aabb& box) const {
-  return {CellOf(box.min.x, origin_.x, cellSize_, columns_),
-          CellOf(box.max.x, origin_.x, cellSize_, columns_),
-          CellOf(box.min.z, origin_.y, cellSize_, rows_),
-          CellOf(box.max.z, origin_.y, cellSize_, rows_)};
+  return RangeIn({origin_, cellSize_, columns_, rows_}, box);
 }
 
 Broadphase::Layout Broadphase::LayoutOf(const std::vector<Aabb>& boxes) {
@@ -54,17 +60,19 @@ Broadphase::Layout Broadphase::LayoutOf(const std::vector<Aabb>& boxes) {
 }
 
 void Broadphase::GrowCells(size_t count) {
-  // Never shrunk, so cells keep their capacity; a new cell has room for a few boxes
-  // at once, so a body flying into it does not allocate in the middle of a frame.
-  if (cells_.size() >= count) return;
-  const size_t first = cells_.size();
-  cells_.resize(count);
-  for (size_t i = first; i < count; ++i) cells_[i].reserve(kCellRoom);
+  // Never shrunk; every cell beyond the ones in use is empty.
+  if (heads_.size() < count) heads_.resize(count, -1);
 }
 
 void Broadphase::Reserve(const std::vector<Aabb>& boxes) {
   const Layout layout = LayoutOf(boxes);
   GrowCells(static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows));
+  size_t filed = 0;
+  for (const Aabb& box : boxes) {
+    const CellRange r = RangeIn(layout, box);
+    filed += static_cast<size_t>(r.x1 - r.x0 + 1) * static_cast<size_t>(r.z1 - r.z0 + 1);
+  }
+  nodes_.reserve(filed * kNodeSlack);
   boxes_.reserve(boxes.size());
   ranges_.reserve(boxes.size());
   seen_.reserve(boxes.size());
@@ -91,7 +99,13 @@ void Broadphase::Build(const std::vector<Aabb>& boxes) {
 
 void Broadphase::Clear() {
   // Only the cells in use are emptied, so a big grid costs nothing to clear.
-  for (size_t i = 0; i < ranges_.size(); ++i) Unfile(static_cast<int>(i), ranges_[i]);
+  for (const CellRange& r : ranges_) {
+    for (int z = r.z0; z <= r.z1; ++z) {
+      for (int x = r.x0; x <= r.x1; ++x) heads_[static_cast<size_t>(z * columns_ + x)] = -1;
+    }
+  }
+  nodes_.clear();
+  free_ = -1;
   boxes_.clear();
   ranges_.clear();
 }
@@ -106,21 +120,38 @@ void Broadphase::Move(int index, const Aabb& box) {
   File(index, range);
 }
 
+int Broadphase::TakeNode() {
+  if (free_ < 0) {
+    nodes_.push_back({-1, -1});
+    return static_cast<int>(nodes_.size()) - 1;
+  }
+  const int node = free_;
+  free_ = nodes_[static_cast<size_t>(node)].next;
+  return node;
+}
+
 void Broadphase::File(int index, const CellRange& r) {
   for (int z = r.z0; z <= r.z1; ++z) {
-    for (int x = r.x0; x <= r.x1; ++x)
-      cells_[static_cast<size_t>(z * columns_ + x)].push_back(index);
+    for (int x = r.x0; x <= r.x1; ++x) {
+      int& head = heads_[static_cast<size_t>(z * columns_ + x)];
+      const int node = TakeNode();
+      nodes_[static_cast<size_t>(node)] = {index, head};
+      head = node;
+    }
   }
 }
 
 void Broadphase::Unfile(int index, const CellRange& r) {
   for (int z = r.z0; z <= r.z1; ++z) {
     for (int x = r.x0; x <= r.x1; ++x) {
-      std::vector<int>& cell = cells_[static_cast<size_t>(z * columns_ + x)];
-      auto at = std::find(cell.begin(), cell.end(), index);
-      if (at == cell.end()) continue;
-      *at = cell.back();
-      cell.pop_back();
+      int* link = &heads_[static_cast<size_t>(z * columns_ + x)];
+      while (*link >= 0 && nodes_[static_cast<size_t>(*link)].box != index)
+        link = &nodes_[static_cast<size_t>(*link)].next;
+      if (*link < 0) continue;
+      const int node = *link;
+      *link = nodes_[static_cast<size_t>(node)].next;
+      nodes_[static_cast<size_t>(node)].next = free_;
+      free_ = node;
     }
   }
 }
@@ -135,7 +166,9 @@ void Broadphase::Query(const Aabb& query, std::vector<int>& out) {
   const CellRange r = RangeOf(query);
   for (int z = r.z0; z <= r.z1; ++z) {
     for (int x = r.x0; x <= r.x1; ++x) {
-      for (int item : cells_[static_cast<size_t>(z * columns_ + x)]) {
+      for (int node = heads_[static_cast<size_t>(z * columns_ + x)]; node >= 0;
+           node = nodes_[static_cast<size_t>(node)].next) {
+        const int item = nodes_[static_cast<size_t>(node)].box;
         if (seen_[static_cast<size_t>(item)] == query_) continue;
         seen_[static_cast<size_t>(item)] = query_;
         if (boxes_[static_cast<size_t>(item)].Overlaps(query)) out.push_back(item);

@@ -3,8 +3,10 @@
 // query box. The track is long along z and narrow along x, so a flat grid keeps the
 // candidates of a query to the few colliders around it. Built once for a set of
 // boxes; a box that moves is refiled in the cells it enters or leaves only, so a
-// frame in which a few colliders move costs a few updates, not a rebuild. Its buffers
-// are kept, so neither allocates once warm.
+// frame in which a few colliders move costs a few updates, not a rebuild. A cell's boxes
+// are a list threaded through one shared pool of nodes, so a crowded cell takes room
+// from the pool instead of growing a buffer of its own; the pool is sized at load and
+// kept, so neither building nor moving allocates once warm.
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,10 @@ class Broadphase {
     int x0, x1, z0, z1;
     bool operator==(const CellRange&) const = default;
   };
+  struct Node {
+    int box;
+    int next;  // the next node of the same cell, or -1
+  };
   struct Layout {
     glm::vec2 origin{0.0f};
     float cellSize = 2.0f;
@@ -39,14 +45,18 @@ class Broadphase {
   // The grid that covers these boxes.
   static Layout LayoutOf(const std::vector<Aabb>& boxes);
   void GrowCells(size_t count);
+  static CellRange RangeIn(const Layout& layout, const Aabb& box);
   CellRange RangeOf(const Aabb& box) const;
+  int TakeNode();
   void File(int index, const CellRange& range);
   void Unfile(int index, const CellRange& range);
 
   std::vector<Aabb> boxes_;
-  std::vector<CellRange> ranges_;        // per box, the cells it is filed in
-  std::vector<std::vector<int>> cells_;  // per cell, its boxes in no particular order
-  std::vector<uint32_t> seen_;           // per box, the last query that met it
+  std::vector<CellRange> ranges_;  // per box, the cells it is filed in
+  std::vector<int> heads_;         // per cell, its first node or -1
+  std::vector<Node> nodes_;        // every cell's boxes, in no particular order
+  int free_ = -1;                  // the first node given back, or -1
+  std::vector<uint32_t> seen_;     // per box, the last query that met it
   uint32_t query_ = 0;
   glm::vec2 origin_{0.0f};
   float cellSize_ = 2.0f;
