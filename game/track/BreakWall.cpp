@@ -21,6 +21,8 @@ constexpr float kBlockHalfHeight = 1.5f;
 constexpr float kBlockHalfDepth = 0.5f;
 constexpr float kWholeHalfWidth = 3.0f;
 constexpr float kPartialHalfWidth = 1.0f;
+// Room in a break's finds beyond the wall's own bricks.
+constexpr size_t kOtherColliderRoom = 16;
 // Below this boxing time the wall gives way at once and the runner does not wait.
 constexpr float kInstantBoxing = 0.01f;
 constexpr float kWallLifetime = 4.0f;
@@ -53,6 +55,9 @@ void BreakWall::Reflect(ml::TypeBuilder<BreakWall>& t) {
 void BreakWall::OnCreate() {
   Obstacle::Register(sceneObject(), kName);
   cameraShake = sceneObject().GetComponent<CameraShake>();
+  sceneObject().GetComponentsInChildren(found_, true);
+  found_.reserve(found_.size() + kOtherColliderRoom);
+  found_.clear();
 }
 
 void BreakWall::Action(const ml::ControllerHit& hit) {
@@ -103,8 +108,12 @@ void BreakWall::WallBreak(bool whole) {
   Player* runner = player.Get();
   const glm::vec3 lane = runner ? runner->transform().position() : wall;
   const float halfWidth = whole ? kWholeHalfWidth : kPartialHalfWidth;
-  const std::vector<ml::Collider*> found = ml::OverlapBox(
-      {lane.x, wall.y + kBlockHalfHeight, wall.z}, {halfWidth, kBlockHalfHeight, kBlockHalfDepth});
+  found_.clear();
+  if (ml::PhysicsWorld* world = ml::FindPhysicsWorld()) {
+    world->OverlapBox({lane.x, wall.y + kBlockHalfHeight, wall.z},
+                      {halfWidth, kBlockHalfHeight, kBlockHalfDepth},
+                      glm::quat(1.0f, 0.0f, 0.0f, 0.0f), found_, {});
+  }
   if (whole) {
     if (CameraShake* shake = cameraShake.Get()) shake->DoCameraShake();
     Haptic(HapticType::Strong);
@@ -113,7 +122,7 @@ void BreakWall::WallBreak(bool whole) {
   const float force = (whole ? power_ : power) * 100.0f;
   const float reach = whole ? radius_ : radius;
   int blown = 0;
-  for (ml::Collider* collider : found) {
+  for (ml::Collider* collider : found_) {
     ml::Rigidbody* brick = collider->sceneObject().GetComponent<ml::Rigidbody>();
     if (!brick) continue;
     brick->isKinematic = false;

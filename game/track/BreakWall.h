@@ -5,7 +5,10 @@
 // fails is stopped at the wall, boxes at it for the game settings' boxing time, and
 // then only a 2-unit hole opens and the run goes on. The wall has two triggers: one
 // named "TriggerHit" in front, touched first, and one on the wall itself.
+#include <vector>
+
 #include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
 #include "game/core/GameClass.h"
 #include "game/player/CameraShake.h"
 #include "game/player/IAction.h"
@@ -45,6 +48,10 @@ class BreakWall : public GameClass, public IAction {
  private:
   // The failing runner stops and boxes; returns the seconds until the break.
   float StartBoxing();
+
+  // The colliders a break meets; sized at creation for every brick of the wall and a
+  // few others (the runner, the floor), so that a break allocates nothing.
+  std::vector<ml::Collider*> found_;
 };
 
 }  // namespace game
