@@ -37,6 +37,7 @@ void Preferences::Load() {
     }
     values_ = std::move(parsed.values);
   }
+  text_.reserve(FormattedRoom(values_));
   if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
     trace.Emit("prefs_loaded", {{"values", ValuesField(values_)}});
 }
@@ -51,13 +52,14 @@ void Preferences::StartFromDefaults(const std::string& reason) {
 
 bool Preferences::Save() {
   bool ok = true;
+  FormatPreferences(values_, text_);
   if (writeInBackground_) {
     // The thread starts with the first save: a run that never saves has none.
     if (!writer_) writer_ = std::make_unique<PreferencesWriter>(*backend_);
     ReportFailedWrites();
-    writer_->Submit(FormatPreferences(values_));
+    writer_->Submit(text_);
   } else {
-    ok = backend_->Write(FormatPreferences(values_));
+    ok = backend_->Write(text_);
     if (!ok) LogWarning(backend_->Describe() + ": not saved: " + backend_->LastError());
   }
   // Traced when asked for, never when the writer finishes: the trace stays the same

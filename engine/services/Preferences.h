@@ -5,6 +5,7 @@
 // already asked for is always written before the store goes.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/services/PreferencesBackend.h"
@@ -50,6 +51,7 @@ class Preferences {
 
   std::unique_ptr<PreferencesBackend> backend_;
   PreferenceValues values_;
+  std::string text_;  // the last text saved; its room is made when loading and kept
   bool writeInBackground_ = false;
   std::unique_ptr<PreferencesWriter> writer_;  // made by the first save in the background
 };

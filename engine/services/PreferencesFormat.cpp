@@ -1,5 +1,7 @@
 #include "engine/services/PreferencesFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,26 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t kShownValueLength = 40;
+// A line's room beside its key: indent, quotes, colon, a value of up to 11 characters.
+constexpr std::size_t kRoomPerKey = 24;
+// Room for keys a run adds after loading (levels reached, records).
+constexpr std::size_t kSpareRoom = 1024;
+
+// A key as the JSON library writes it. The game's own keys are plain printable ASCII and
+// are copied as they are; any other key (escapes, UTF-8, broken bytes) is left to the
+// library, so that every key comes out exactly as it always did.
+void AppendKey(const std::string& key, std::string& out) {
+  const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out.push_back('"');
+    out.append(key);
+    out.push_back('"');
+    return;
+  }
+  out.append(Json(key).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
 
 std::string Shown(const Json& value) {
   std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -76,9 +98,36 @@ ParsedPreferences ParsePreferences(std::string_view text) {
 }
 
 std::string FormatPreferences(const PreferenceValues& values) {
-  Json root = Json::object();
-  for (const auto& [key, value] : values) root[key] = value;
-  return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string text;
+  FormatPreferences(values, text);
+  return text;
+}
+
+void FormatPreferences(const PreferenceValues& values, std::string& out) {
+  out.clear();
+  if (values.empty()) {
+    out.append("{}\n");
+    return;
+  }
+  out.append("{\n");
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    if (!first) out.append(",\n");
+    first = false;
+    out.append("  ");
+    AppendKey(key, out);
+    out.append(": ");
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  }
+  out.append("\n}\n");
+}
+
+std::size_t FormattedRoom(const PreferenceValues& values) {
+  std::size_t room = kSpareRoom;
+  for (const auto& [key, value] : values) room += key.size() + kRoomPerKey;
+  return room;
 }
 
 }  // namespace ml

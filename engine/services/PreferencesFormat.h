@@ -28,5 +28,10 @@ struct ParsedPreferences {
 
 ParsedPreferences ParsePreferences(std::string_view text);
 std::string FormatPreferences(const PreferenceValues& values);
+// The same text into `out`, replacing what it held and keeping its room, so that a save
+// into a buffer that has held a text as long allocates nothing.
+void FormatPreferences(const PreferenceValues& values, std::string& out);
+// Room for the text of these values with some more keys besides.
+std::size_t FormattedRoom(const PreferenceValues& values);
 
 }  // namespace ml

@@ -97,6 +97,30 @@ TEST(PreferencesFormat, FormattedTextReadsBackTheSame) {
   EXPECT_EQ(parsed.values, values);
 }
 
+TEST(PreferencesFormat, TextIsIndentedByTwoWithKeysEscaped) {
+  const ml::PreferenceValues values{
+      {"HapticEnabled", 1}, {"LevelN", -4}, {"tab\there \"q\" \\", 2}, {"broken \xff", 3}};
+  const std::string expected =
+      "{\n"
+      "  \"HapticEnabled\": 1,\n"
+      "  \"LevelN\": -4,\n"
+      "  \"broken \xef\xbf\xbd\": 3,\n"
+      "  \"tab\\there \\\"q\\\" \\\\\": 2\n"
+      "}\n";
+  EXPECT_EQ(ml::FormatPreferences(values), expected);
+  EXPECT_EQ(ml::FormatPreferences({}), "{}\n");
+}
+
+TEST(PreferencesFormat, FormattingIntoABufferWithRoomKeepsIt) {
+  const ml::PreferenceValues values{{"LevelN", 41}, {"SoundEnabled", 1}};
+  std::string text = "left over from an earlier save";
+  text.reserve(ml::FormattedRoom(values));
+  const char* room = text.data();
+  ml::FormatPreferences(values, text);
+  EXPECT_EQ(text, ml::FormatPreferences(values));
+  EXPECT_EQ(text.data(), room);
+}
+
 TEST(PreferencesFormat, NoValuesIsAnEmptyObject) {
   const auto parsed = ParsePreferences(ml::FormatPreferences({}));
   EXPECT_EQ(parsed.error, "");
