@@ -25,6 +25,15 @@ bool Nearer(const ObstacleItem& a, const ObstacleItem& b) {
   return a.z < b.z;
 }
 
+// Nearest first, equals kept in their order. An insertion sort, since a lobby has a
+// handful of obstacles: unlike std::stable_sort it needs no buffer in the first frame.
+void SortNearestFirst(std::vector<ObstacleItem>& obstacles) {
+  for (size_t i = 1; i < obstacles.size(); ++i) {
+    for (size_t j = i; j > 0 && Nearer(obstacles[j], obstacles[j - 1]); --j)
+      std::swap(obstacles[j], obstacles[j - 1]);
+  }
+}
+
 ObstacleIndicator* IndicatorOf(ml::SceneObject& slot) {
   return slot.GetComponent<ObstacleIndicator>();
 }
@@ -51,7 +60,7 @@ void Lobby::OnFirstFrame() {
   animator = sceneObject().GetComponent<ml::Animator>();
   if (!obstaclesList) return;
   std::vector<ObstacleItem>& obstacles = *obstaclesList;
-  std::stable_sort(obstacles.begin(), obstacles.end(), Nearer);
+  SortNearestFirst(obstacles);
   ml::SceneObject* slots = obstaclesIndicators.Get();
   if (!slots) return;
   const auto& children = slots->children();
