@@ -50,10 +50,16 @@ float Mix(float from, float to, float eased) {
 }  // namespace
 
 TweenSystem::TweenSystem() : System(kPlace, {Stage::Tweens}) {
-  constexpr size_t kInitialCapacity = 64;
-  pool_.reserve(kInitialCapacity);
-  free_.reserve(kInitialCapacity);
-  active_.reserve(kInitialCapacity);
+  // The records are made up front, for the most tweens a level runs at once (a lobby's
+  // play press starts dozens): a frame that starts a tween then only takes a free one.
+  constexpr size_t kInitialRecords = 160;
+  pool_.reserve(kInitialRecords);
+  free_.reserve(kInitialRecords);
+  active_.reserve(kInitialRecords);
+  for (size_t i = 0; i < kInitialRecords; ++i) {
+    pool_.push_back(std::make_unique<TweenRecord>());
+    free_.push_back(pool_.back().get());
+  }
 }
 
 TweenSystem* TweenSystem::Find() {

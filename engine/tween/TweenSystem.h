@@ -31,7 +31,8 @@ class TweenSystem final : public System {
 
   // Live tweens and delayed calls.
   size_t activeCount() const;
-  // Records ever made; stays at the peak number of tweens alive at once.
+  // Records ever made: the start size, or the peak number of tweens alive at once
+  // when a level runs more.
   size_t pooledCount() const { return pool_.size(); }
 
   void OnTweens() override;

@@ -174,6 +174,7 @@ TEST_F(TweenTest, LoadingASceneDropsWhatThePreviousSceneLeftPending) {
 
 TEST_F(TweenTest, RecordsAreReusedSoRepeatedWaitsDoNotGrowThePool) {
   // A duel-like chain: every call schedules the next one.
+  const size_t pooled = system->pooledCount();
   int calls = 0;
   std::function<void()> period = [&] {
     ++calls;
@@ -183,7 +184,7 @@ TEST_F(TweenTest, RecordsAreReusedSoRepeatedWaitsDoNotGrowThePool) {
   Step(600);
   EXPECT_GE(calls, 99);
   EXPECT_EQ(system->activeCount(), 1u);
-  EXPECT_LE(system->pooledCount(), 2u);
+  EXPECT_EQ(system->pooledCount(), pooled);
 }
 
 }  // namespace
