@@ -28,6 +28,16 @@ const PlayerParam* FindParam(const std::string& name) {
   return params ? params->Find(name) : nullptr;
 }
 
+// More than a lobby's buttons can pick at once.
+constexpr size_t kPickRoom = 8;
+
+// Room for the picks, made while the level loads and handed to the list of picks in the
+// first frame, so a pick allocates nothing.
+std::vector<std::string>& PickRoom() {
+  static std::vector<std::string> room;
+  return room;
+}
+
 std::vector<std::string>& Picks() {
   if (!GameClass::selectedParams) GameClass::selectedParams.emplace();
   return *GameClass::selectedParams;
@@ -46,13 +56,19 @@ void ModifierButton::Reflect(ml::TypeBuilder<ModifierButton>& t) {
       .Method("OnClick", &ModifierButton::OnClick);
 }
 
+void ModifierButton::OnCreate() {
+  if (!selectedParams) PickRoom().reserve(kPickRoom);
+}
+
 void ModifierButton::OnFirstFrame() {
   animator = sceneObject().GetComponent<ml::Animator>();
   button = sceneObject().GetComponent<ml::UiButton>();
   if (ml::UiImage* image = icon.Get()) iconNormalColor = image->color;
   buttonsClicked = 0;
   lastButton = nullptr;
-  selectedParams.emplace();
+  // No picks yet, in the room made at load or the last level's list.
+  if (!selectedParams) selectedParams.emplace(std::move(PickRoom()));
+  selectedParams->clear();
 }
 
 void ModifierButton::OnClick() {

@@ -44,6 +44,7 @@ class ModifierButton : public GameClass {
   static void Reflect(ml::TypeBuilder<ModifierButton>& t);
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
 
  private:
