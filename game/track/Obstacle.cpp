@@ -13,6 +13,9 @@ namespace game {
 
 namespace {
 
+// More gates than a level puts before one obstacle.
+constexpr size_t kModifierRoom = 16;
+
 const GameSettings& Settings() {
   static const GameSettings defaults;
   return GameClass::gameSettings ? *GameClass::gameSettings : defaults;
@@ -73,11 +76,14 @@ std::optional<std::string> Obstacle::FindMainParam() {
 }
 
 void Obstacle::Register(ml::SceneObject& object, const std::string& name) {
+  if (Obstacle* obstacle = object.GetComponent<Obstacle>()) {
+    obstacle->modifierRoom_.reserve(kModifierRoom);
+  }
   AddObstacle(ObstacleItem(object.GetComponent<Obstacle>(), name, object.transform().position().z));
 }
 
 void Obstacle::AddModifier(Modifier& modifier) {
-  if (!modifiers) modifiers.emplace();
+  if (!modifiers) modifiers.emplace(std::move(modifierRoom_));
   modifiers->push_back(&modifier);
 }
 

@@ -48,6 +48,10 @@ class Obstacle : public GameClass {
                          int remaining);
   // Takes the gate at a random index out of `modifiers`.
   Modifier* TakeRandomGate();
+
+  // Room for the gates the play press hands over, made while the level loads and
+  // becoming `modifiers` with the first gate, so the press allocates nothing.
+  std::vector<ml::Ref<Modifier>> modifierRoom_;
 };
 
 }  // namespace game
