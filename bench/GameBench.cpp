@@ -6,20 +6,15 @@
 
 #include "AllocationCounter.h"
 #include "app/Bootstrap.h"
+#include "bench/BotPlay.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/GameClass.h"
 
 namespace {
 
 void BM_GameFrame(benchmark::State& state) {
-  game::GameClass::ResetProcessStateForTests();
   const auto prefs = std::filesystem::temp_directory_path() / "morphlane-bench-prefs.json";
-  std::filesystem::remove(prefs);
-  app::Options options;
-  options.headless = true;
-  options.autoplay = true;
-  options.prefs = prefs.string();
-  options.content = ML_CONTENT_DIR;
+  const app::Options options = bench::BotPlay(prefs);
   app::Bootstrap bootstrap(options, nullptr);
   if (!bootstrap.Start("headless")) {
     state.SkipWithError("the game did not start");

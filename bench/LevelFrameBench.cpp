@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Bootstrap.h"
+#include "bench/BotPlay.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -76,14 +77,7 @@ double Percentile(std::vector<double> values, double p) {
 class Game {
  public:
   Game() : prefs_(std::filesystem::temp_directory_path() / "morphlane-level-bench-prefs.json") {
-    game::GameClass::ResetProcessStateForTests();
-    std::filesystem::remove(prefs_);
-    app::Options options;
-    options.headless = true;
-    options.autoplay = true;
-    options.prefs = prefs_.string();
-    options.content = ML_CONTENT_DIR;
-    bootstrap_ = std::make_unique<app::Bootstrap>(options, nullptr);
+    bootstrap_ = std::make_unique<app::Bootstrap>(bench::BotPlay(prefs_), nullptr);
     started_ = bootstrap_->Start("headless");
   }
   ~Game() {

@@ -26,6 +26,7 @@
 
 #include "../AllocationCounter.h"
 #include "app/Bootstrap.h"
+#include "bench/BotPlay.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/GameClass.h"
 #include "platform/Platform.h"
@@ -143,13 +144,7 @@ void PrintSites() {
 // Plays and returns the frames that allocated; `frames` gets the number of frames run.
 std::vector<AllocatingFrame> RunPlay(const Play& play, const std::filesystem::path& prefs,
                                      long long& frames, uint64_t& total, uint64_t& worst) {
-  game::GameClass::ResetProcessStateForTests();
-  std::filesystem::remove(prefs);
-  app::Options options;
-  options.headless = true;
-  options.autoplay = true;
-  options.prefs = prefs.string();
-  options.content = ML_CONTENT_DIR;
+  app::Options options = bench::BotPlay(prefs);
   options.level = play.firstLevel;
   options.seed = play.seed;
   options.botSkill = play.skill;
