@@ -26,7 +26,12 @@ void Feedback::OnCreate() {
   renderers.reserve(count);
   materials.reserve(count);
   renderersBodyParts.reserve(count);
-  for (FlashSlot& flash : flashes_) flash.renderers.reserve(count);
+  looksBodyParts.reserve(count);
+  looksFullBody_.reserve(count);
+  for (FlashSlot& flash : flashes_) {
+    flash.renderers.reserve(count);
+    flash.looks.reserve(count);
+  }
   for (ml::SceneObject* child : bodyParts->sceneObject().children()) {
     ml::MeshRenderer* renderer = child->GetComponent<ml::MeshRenderer>();
     if (renderer) renderer->material();
@@ -36,6 +41,7 @@ void Feedback::OnCreate() {
 
 void Feedback::OnFirstFrame() {
   renderers.clear();
+  looksFullBody_.clear();
   if (!bodyParts) {
     materials.clear();
     return;
@@ -45,6 +51,7 @@ void Feedback::OnFirstFrame() {
   for (size_t i = 0; i < children.size(); ++i) {
     ml::MeshRenderer* renderer = children[i]->GetComponent<ml::MeshRenderer>();
     renderers.emplace_back(renderer);
+    looksFullBody_.push_back(static_cast<uint32_t>(i));
     std::unique_ptr<ml::Material>& look = materials[i];
     if (!renderer) {
       look.reset();
@@ -67,10 +74,12 @@ void Feedback::SetFeedbackBodyParts(const std::string& modifierParam, bool isGre
     for (const PlayerBodyParts& record : p->playerBodyParts) {
       if (record.paramName != modifierParam) continue;
       renderersBodyParts.assign(record.bodyParts.size(), nullptr);
+      looksBodyParts.assign(record.bodyParts.size(), kNoLook);
       for (size_t i = 0; i < record.bodyParts.size(); ++i) {
         ml::SceneObject* part = record.bodyParts[i].Get();
         if (!part) break;  // the rest stay empty and are skipped
         renderersBodyParts[i] = part->GetComponent<ml::MeshRenderer>();
+        looksBodyParts[i] = LookOf(renderersBodyParts[i].Get());
       }
       break;
     }
@@ -83,10 +92,12 @@ void Feedback::Flash(bool isGreen) {
   const float in = isGreen ? greenFeedbackInDuration : redFeedbackInDuration;
   const float out = isGreen ? greenFeedbackOutDuration : redFeedbackOutDuration;
   const RendererList& source = isBodyParts ? renderersBodyParts : renderers;
+  const std::vector<uint32_t>& looks = isBodyParts ? looksBodyParts : looksFullBody_;
   if (!peak || source.empty()) return;
   const uint32_t slot = nextFlash_;
   nextFlash_ = (nextFlash_ + 1) % kFlashSlots;
   flashes_[slot].renderers.assign(source.begin(), source.end());
+  flashes_[slot].looks.assign(looks.begin(), looks.end());
   flashes_[slot].peak = peak;
   // Small captures (a handle and two numbers) sit inside the callbacks themselves.
   ml::Ref<Feedback> self(this);
@@ -105,14 +116,22 @@ void Feedback::Flash(bool isGreen) {
 
 void Feedback::StepFlash(uint32_t slot, float v) {
   const FlashSlot& flash = flashes_[slot];
-  if (flash.peak) ApplyFlash(flash.renderers, *flash.peak, v);
+  if (flash.peak) ApplyFlash(flash, v);
 }
 
-void Feedback::ApplyFlash(const RendererList& list, const ml::Material& peak, float v) {
-  for (size_t i = 0; i < list.size() && i < materials.size(); ++i) {
-    ml::MeshRenderer* renderer = list[i].Get();
-    if (renderer && materials[i]) ml::Material::Lerp(*materials[i], peak, v, renderer->material());
+void Feedback::ApplyFlash(const FlashSlot& flash, float v) {
+  for (size_t i = 0; i < flash.renderers.size() && i < flash.looks.size(); ++i) {
+    ml::MeshRenderer* renderer = flash.renderers[i].Get();
+    const uint32_t look = flash.looks[i];
+    if (renderer && look < materials.size() && materials[look])
+      ml::Material::Lerp(*materials[look], *flash.peak, v, renderer->material());
   }
+}
+
+uint32_t Feedback::LookOf(const ml::MeshRenderer* renderer) const {
+  for (size_t i = 0; renderer && i < renderers.size(); ++i)
+    if (renderers[i].Get() == renderer) return static_cast<uint32_t>(i);
+  return kNoLook;  // not a part of the body: it has no look to fall back to
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ class Feedback : public GameClass {
   std::vector<ml::Ref<ml::MeshRenderer>> renderers;      // the full body, in child order
   std::vector<std::unique_ptr<ml::Material>> materials;  // their unflashed looks
   std::vector<ml::Ref<ml::MeshRenderer>> renderersBodyParts;
+  std::vector<uint32_t> looksBodyParts;  // where each body part's look is in `materials`
   bool isBodyParts = false;
 
   void SetFeedbackFullBody(bool isGreen);
@@ -42,20 +43,25 @@ class Feedback : public GameClass {
 
  private:
   using RendererList = std::vector<ml::Ref<ml::MeshRenderer>>;
-  // A running flash: its own copy of the renderers it lights (a later flash may
-  // rebuild the lists while this one runs) and its peak look. Flashes take the slots
-  // in turn; a flash is over long before its slot comes round again.
+  // A running flash: its own copy of the renderers it lights and of where their
+  // unflashed looks are (a later flash may rebuild the lists while this one runs), and
+  // its peak look. Flashes take the slots in turn; a flash is over long before its slot
+  // comes round again.
   struct FlashSlot {
     RendererList renderers;
+    std::vector<uint32_t> looks;
     const ml::Material* peak = nullptr;
   };
   static constexpr uint32_t kFlashSlots = 8;
+  static constexpr uint32_t kNoLook = UINT32_MAX;
 
   void Flash(bool isGreen);
   void StepFlash(uint32_t slot, float v);
-  void ApplyFlash(const RendererList& list, const ml::Material& peak, float v);
+  void ApplyFlash(const FlashSlot& flash, float v);
+  uint32_t LookOf(const ml::MeshRenderer* renderer) const;
 
   std::array<FlashSlot, kFlashSlots> flashes_;
+  std::vector<uint32_t> looksFullBody_;  // 0, 1, 2… : the full body's own order
   uint32_t nextFlash_ = 0;
 };
 

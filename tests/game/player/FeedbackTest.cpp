@@ -35,7 +35,8 @@ class Flashes : public PlayerTest {
     for (int i = 0; i < 4; ++i) {
       ml::SceneObject& part = scene->CreateObject("Part" + std::to_string(i), &body);
       parts.push_back(&part.AddComponent<ml::MeshRenderer>());
-      parts.back()->sharedMaterial = base.get();
+      looks.push_back(Look(PartColor(i)));
+      parts.back()->sharedMaterial = looks.back().get();
     }
     feedback = &player->sceneObject().AddComponent<game::Feedback>();
     feedback->bodyParts = &body.transform();
@@ -45,6 +46,8 @@ class Flashes : public PlayerTest {
     Step();
   }
 
+  virtual glm::vec4 PartColor(int) const { return kWhite; }
+
   glm::vec4 Color(int part) const {
     return parts[static_cast<size_t>(part)]->drawnMaterial().color;
   }
@@ -53,7 +56,7 @@ class Flashes : public PlayerTest {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(c[i], expected[i], 1e-4f) << "part " << part;
   }
 
-  std::unique_ptr<ml::Material> base = Look(kWhite);
+  std::vector<std::unique_ptr<ml::Material>> looks;
   std::unique_ptr<ml::Material> green = Look(kGreen);
   std::unique_ptr<ml::Material> red = Look(kRed);
   game::Player* player = nullptr;
@@ -113,6 +116,31 @@ TEST_F(Flashes, AnUnknownParameterFlashesThePreviousBodyParts) {
   Step();
   ExpectColor(0, kWhite);
   ExpectColor(1, kGreen);
+}
+
+// Every part in its own colour, so a part that fades back to another part's look shows.
+class ColouredFlashes : public Flashes {
+ protected:
+  glm::vec4 PartColor(int i) const override {
+    const float f = static_cast<float>(i);
+    return {0.1f * f, 0.2f, 1.0f - 0.2f * f, 1};
+  }
+};
+
+TEST_F(ColouredFlashes, EachFlashedPartFadesBackToItsOwnLook) {
+  player->playerBodyParts.push_back({"Neck", {&parts[2]->sceneObject(), &parts[3]->sceneObject()}});
+  player->SetFeedbackBodyParts("Neck", true);
+  Step();
+  ExpectColor(2, kGreen);
+  ExpectColor(0, PartColor(0));
+  StepSeconds(0.1f);
+  ExpectColor(3, glm::mix(PartColor(3), kGreen, 0.75f));
+  StepSeconds(0.15f);
+  for (int i = 0; i < 4; ++i) ExpectColor(i, PartColor(i));
+
+  player->SetFeedbackFullBody(false);
+  StepSeconds(0.15f);
+  for (int i = 0; i < 4; ++i) ExpectColor(i, PartColor(i));
 }
 
 TEST_F(Flashes, MakeDamageFlashesTheWholeBodyRed) {
