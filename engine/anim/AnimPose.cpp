@@ -13,14 +13,17 @@ constexpr uint8_t kPosition = ChannelBit(ClipProperty::Position);
 constexpr uint8_t kRotation = ChannelBit(ClipProperty::Rotation);
 constexpr uint8_t kScale = ChannelBit(ClipProperty::Scale);
 
-// Seconds into the clip: a looping state wraps, any other holds its last frame.
+}  // namespace
+
 float ClipTime(const AnimatorState& state, double normalizedTime) {
   const double pass = state.loop ? normalizedTime - std::floor(normalizedTime)
                                  : std::clamp(normalizedTime, 0.0, 1.0);
   return static_cast<float>(pass) * state.clipLength();
 }
 
-}  // namespace
+glm::quat RotationDelta(const glm::vec3& fromEuler, const glm::vec3& toEuler) {
+  return glm::inverse(EulerToQuat(fromEuler)) * EulerToQuat(toEuler);
+}
 
 void AnimPose::CopyValues(const AnimPose& from) {
   bones_ = from.bones_;
@@ -44,8 +47,7 @@ void AnimPose::Sample(const AnimatorState& state, double normalizedTime, bool de
         bone.position = delta ? value - curve.first() : value;
         break;
       case ClipProperty::Rotation:
-        bone.rotation = delta ? glm::inverse(EulerToQuat(curve.first())) * EulerToQuat(value)
-                              : EulerToQuat(value);
+        bone.rotation = delta ? RotationDelta(curve.first(), value) : EulerToQuat(value);
         break;
       case ClipProperty::Scale:
         bone.scale = delta ? value - curve.first() : value;

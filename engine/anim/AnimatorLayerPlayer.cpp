@@ -15,6 +15,12 @@ void AnimatorLayerPlayer::Reset(const AnimatorLayer& layer, size_t boneCount) {
   pose_.Resize(boneCount);
   frozen_.Resize(boneCount);
   poseValid_ = false;
+  size_t curves = 0;
+  for (const AnimatorState& state : layer.states)
+    curves = std::max(curves, state.curveBones.size());
+  held_.Reserve(curves);
+  held_.Forget();
+  poseHeld_ = false;
 }
 
 void AnimatorLayerPlayer::Enter(Playback& playback, int state, double normalizedTime) {
@@ -40,7 +46,11 @@ void AnimatorLayerPlayer::CrossFade(int state, float duration, bool fixedDuratio
   if (std::isinf(normalizedTime) && normalizedTime < 0.0) normalizedTime = 0.0;
   if (inTransition_) {
     if (poseValid_) {
-      frozen_ = pose_;
+      if (poseHeld_) {
+        held_.WriteTo(frozen_);
+      } else {
+        frozen_ = pose_;
+      }
       sourceFrozen_ = true;
     } else {  // nothing shown yet: start from where the cut-short fade was going
       current_ = next_;
@@ -170,6 +180,13 @@ void AnimatorLayerPlayer::Apply(const AnimatorLayer& layer, float weight, AnimPo
     return;
   }
   const bool additive = layer.blending == AnimatorLayerBlending::Additive;
+  poseHeld_ = additive && !inTransition_ && !sourceFrozen_;
+  if (poseHeld_) {
+    held_.Update(current_.state, layer.states[static_cast<size_t>(current_.state)], current_.time);
+    held_.AddTo(result, weight);
+    poseValid_ = true;
+    return;
+  }
   SourcePose(layer, result, pose_);
   if (inTransition_) {
     if (additive) {

@@ -3,6 +3,7 @@
 // the automatic transitions, the events its clips pass, and its share of the pose.
 #include <vector>
 
+#include "engine/anim/AdditiveSample.h"
 #include "engine/anim/AnimPose.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorParameters.h"
@@ -64,9 +65,14 @@ class AnimatorLayerPlayer {
   double progress_ = 0.0;
   float duration_ = 0.0f;
   bool fixedDuration_ = false;
-  AnimPose pose_;    // what the layer showed in the last frame
+  // What the layer showed in the last frame; an additive layer playing one state keeps
+  // it as `held_` alone (`poseHeld_`) and writes it out only when a cut-short fade
+  // needs it.
+  AnimPose pose_;
   AnimPose frozen_;  // the source pose of a cross-fade that cut another short
   bool poseValid_ = false;
+  AdditiveSample held_;
+  bool poseHeld_ = false;
 };
 
 }  // namespace ml

@@ -7,6 +7,9 @@
 // only after this transform or one above it changed: a change marks the transform and
 // everything below it stale (stopping at what is stale already, since below a stale
 // transform everything is), and a read brings the chain above it up to date first.
+#include <cstdint>
+#include <cstring>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -22,23 +25,13 @@ class Transform final : public Component {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    Moved();
-  }
-  void SetLocalRotation(const glm::quat& r) {
-    localRotation_ = glm::normalize(r);
-    Moved();
-  }
-  void SetLocalScale(const glm::vec3& s) {
-    localScale_ = s;
-    Moved();
-  }
+  // Setting the value a transform already holds (bit for bit) changes nothing, so it
+  // marks nothing stale: what is kept from its world pose stays.
+  void SetLocalPosition(const glm::vec3& p) { Assign(localPosition_, p); }
+  void SetLocalRotation(const glm::quat& r) { Assign(localRotation_, glm::normalize(r)); }
+  void SetLocalScale(const glm::vec3& s) { Assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalEulerAngles(const glm::vec3& e) {
-    localRotation_ = EulerToQuat(e);
-    Moved();
-  }
+  void SetLocalEulerAngles(const glm::vec3& e) { Assign(localRotation_, EulerToQuat(e)); }
 
   glm::vec3 position() const;
   void SetPosition(const glm::vec3& world);
@@ -63,6 +56,14 @@ class Transform final : public Component {
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
   void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
 
+  // Counts the times the world pose was worked out anew: while it reads the same, the
+  // world pose is the one seen at the last look (what depends on it may keep its own
+  // results). Reading it brings the world pose up to date first.
+  uint64_t worldVersion() const {
+    if (stale_) UpdateWorld();
+    return worldVersion_;
+  }
+
   Transform* parent() const;
   // Moves the object under a new parent (null for the scene root). With
   // `keepWorld` the world pose stays; otherwise the local values stay.
@@ -73,6 +74,12 @@ class Transform final : public Component {
   // Marks this transform and everything below it stale.
   void Moved();
   void UpdateWorld() const;
+  template <class T>
+  void Assign(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    Moved();
+  }
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -82,6 +89,7 @@ class Transform final : public Component {
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
+  mutable uint64_t worldVersion_ = 0;
 };
 
 }  // namespace ml

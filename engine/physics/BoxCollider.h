@@ -8,6 +8,7 @@ class BoxCollider final : public Collider {
   glm::vec3 size{1.0f};  // full edge lengths in local space
 
   WorldShape ComputeWorldShape() const override;
+  glm::vec4 ShapeParameters() const override { return glm::vec4(size, 0.0f); }
   static void Reflect(TypeBuilder<BoxCollider>& t);
 };
 

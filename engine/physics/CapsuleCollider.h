@@ -21,6 +21,9 @@ class CapsuleCollider final : public Collider {
   CapsuleAxis direction = CapsuleAxis::Y;
 
   WorldShape ComputeWorldShape() const override;
+  glm::vec4 ShapeParameters() const override {
+    return glm::vec4(radius, height, static_cast<float>(direction), 0.0f);
+  }
   static void Reflect(TypeBuilder<CapsuleCollider>& t);
 };
 

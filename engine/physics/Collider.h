@@ -25,6 +25,9 @@ class Collider : public Component {
 
   // The shape where its transform puts it now.
   virtual WorldShape ComputeWorldShape() const = 0;
+  // Its own fields the shape is worked out from besides `center` (sizes, radius, axis):
+  // with those and its transform's pose unchanged, so is the shape.
+  virtual glm::vec4 ShapeParameters() const = 0;
   uint32_t layerBit() const;
   // Stable order of creation: queries list colliders by it.
   uint64_t serial() const { return serial_; }
@@ -44,6 +47,11 @@ class Collider : public Component {
   // move is seen however the snapshot was rebuilt in between.
   bool synced_ = false;
   WorldShape syncedShape_;
+  // What the world's last look at its shape was worked out from: its transform's world
+  // version, `center` and the ShapeParameters. The same again means the same shape.
+  uint64_t lookedVersion_ = 0;
+  glm::vec3 lookedCenter_{0.0f};
+  glm::vec4 lookedParameters_{0.0f};
   // Whether it moved, appeared or changed shape since the last fixed step, and the
   // area it swept doing so: resting bodies there wake up.
   bool moved_ = false;

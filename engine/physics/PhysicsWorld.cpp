@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BodySolver.h"
@@ -22,6 +23,11 @@ void InsertBySerial(std::vector<T*>& list, T& item) {
 template <class T>
 void Erase(std::vector<T*>& list, T& item) {
   list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool SameShape(const WorldShape& a, const WorldShape& b) {
@@ -95,7 +101,7 @@ void PhysicsWorld::Rebuild() {
       continue;
     }
     collider->entry_ = static_cast<int>(entries_.size());
-    entries_.push_back({collider, collider->ComputeWorldShape(), -1});
+    entries_.push_back({collider, Look(*collider), -1});
     bounds_.push_back(Bounds(entries_.back().shape));
     Note(*collider, entries_.back().shape);
   }
@@ -110,13 +116,28 @@ bool PhysicsWorld::Refresh() {
     if (!active) continue;
     Entry& e = entries_[static_cast<size_t>(collider->entry_)];
     e.body = -1;
-    const WorldShape shape = collider->ComputeWorldShape();
+    if (Unchanged(*collider)) continue;
+    const WorldShape shape = Look(*collider);
     if (!Note(*collider, shape)) continue;
     e.shape = shape;
     bounds_[static_cast<size_t>(collider->entry_)] = Bounds(shape);
     broadphase_.Move(collider->entry_, bounds_[static_cast<size_t>(collider->entry_)]);
   }
   return true;
+}
+
+bool PhysicsWorld::Unchanged(const Collider& collider) {
+  // The transform's version first: reading it brings the world pose up to date.
+  return collider.synced_ && collider.transform().worldVersion() == collider.lookedVersion_ &&
+         SameBits(collider.center, collider.lookedCenter_) &&
+         SameBits(collider.ShapeParameters(), collider.lookedParameters_);
+}
+
+WorldShape PhysicsWorld::Look(Collider& collider) {
+  collider.lookedVersion_ = collider.transform().worldVersion();
+  collider.lookedCenter_ = collider.center;
+  collider.lookedParameters_ = collider.ShapeParameters();
+  return collider.ComputeWorldShape();
 }
 
 bool PhysicsWorld::Note(Collider& collider, const WorldShape& shape) {

@@ -83,6 +83,11 @@ class PhysicsWorld final : public System {
   void Rebuild();
   // Updates the entries in place; false when the set of enabled colliders changed.
   bool Refresh();
+  // Whether the collider's shape is the one last recorded because nothing it is worked
+  // out from changed since (its transform's pose, its centre and sizes).
+  static bool Unchanged(const Collider& collider);
+  // The collider's shape now, remembering what it was worked out from.
+  static WorldShape Look(Collider& collider);
   // Records the collider's shape; true when it differs from the one last recorded.
   bool Note(Collider& collider, const WorldShape& shape);
   // A collider leaves the snapshot: what rested on it must notice.

@@ -162,5 +162,42 @@ TEST_F(LayerTest, AFadeOnAnOverrideLayerBlendsWithThePoseBelow) {
   EXPECT_NEAR(Bone(a, "Body").localScale().x, 2.0f, 1e-4f);
 }
 
+TEST_F(LayerTest, AnAdditiveFadeCutShortBlendsOnFromTheHeldShape) {
+  // Right holds its last frame, so the layer keeps its difference without sampling it
+  // again; cutting a fade short before any frame shows must still start from it.
+  Write("clips/base.json", HoldClip("Body", "Position", "[2, 2, 0]"));
+  Write("clips/right.json", RampClip("Body", "Position", "[0, 0, 0]", "[2, 0, 0]", 0.5f));
+  Write("clips/up.json", RampClip("Body", "Position", "[0, 0, 0]", "[0, 4, 0]", 0.5f));
+  Write("clips/wide.json", RampClip("Body", "Scale", "[1, 1, 1]", "[3, 1, 1]", 0.5f));
+  Write("add.json", R"({ "type": "AnimatorController", "layers": [
+      { "name": "Base", "states": [ { "name": "B", "clip": "clips/base.json", "loop": true } ] },
+      { "name": "Add", "blending": "Additive",
+        "states": [ { "name": "Right", "clip": "clips/right.json" },
+                    { "name": "Up", "clip": "clips/up.json" },
+                    { "name": "Wide", "clip": "clips/wide.json" } ] } ] })");
+  ml::Animator& a = Hero("add.json");
+  Run(1.0f);
+  ASSERT_EQ(Bone(a, "Body").localPosition(), glm::vec3(4, 2, 0));
+  a.CrossFadeInFixedTime("Up", 1.0f, 1);
+  a.CrossFadeInFixedTime("Wide", 1.0f, 1);
+  Run(0.5f);
+  EXPECT_NEAR(glm::distance(Bone(a, "Body").localPosition(), glm::vec3(3, 2, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(Bone(a, "Body").localScale().x, 2.0f, 1e-4f);
+}
+
+TEST_F(LayerTest, AnAnimatedChannelTheGameChangedIsWrittenBackEvenIfThePoseHeld) {
+  Write("clips/base.json", HoldClip("Body", "Position", "[2, 2, 0]"));
+  Write("hold.json", R"({ "type": "AnimatorController", "layers": [
+      { "name": "Base", "states": [ { "name": "B", "clip": "clips/base.json", "loop": true } ] } ] })");
+  ml::Animator& a = Hero("hold.json");
+  Run(0.2f);
+  Bone(a, "Body").SetLocalPosition({9, 9, 9});
+  const glm::vec3 world = Bone(a, "Body").position();
+  ASSERT_EQ(world, glm::vec3(9, 9, 9));
+  Run(0.1f);
+  EXPECT_EQ(Bone(a, "Body").localPosition(), glm::vec3(2, 2, 0));
+  EXPECT_EQ(Bone(a, "Body").position(), glm::vec3(2, 2, 0)) << "the world pose follows";
+}
+
 }  // namespace
 }  // namespace animtest

@@ -1,0 +1,64 @@
+#include "engine/anim/AdditiveSample.h"
+
+#include <cstring>
+
+#include "engine/anim/AnimatorController.h"
+
+namespace ml {
+namespace {
+
+constexpr uint8_t kPosition = ChannelBit(ClipProperty::Position);
+constexpr uint8_t kRotation = ChannelBit(ClipProperty::Rotation);
+constexpr uint8_t kScale = ChannelBit(ClipProperty::Scale);
+
+}  // namespace
+
+void AdditiveSample::Update(int index, const AnimatorState& state, double normalizedTime) {
+  const float time = ClipTime(state, normalizedTime);
+  // Compared bit for bit: the same bits give the same samples.
+  if (index == state_ && std::memcmp(&time, &time_, sizeof time) == 0) return;
+  state_ = index;
+  time_ = time;
+  curves_.clear();
+  if (!state.clip) return;
+  const std::vector<ClipCurve>& curves = state.clip->curves;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const ClipCurve& curve = curves[i];
+    Curve& out = curves_.emplace_back();
+    out.bone = static_cast<uint32_t>(state.curveBones[i]);
+    out.channel = ChannelBit(curve.property);
+    const glm::vec3 value = curve.Evaluate(time);
+    if (curve.property == ClipProperty::Rotation) {
+      out.value = glm::vec3(0.0f);
+      out.rotation = RotationDelta(curve.first(), value);
+    } else {
+      out.value = value - curve.first();
+      out.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+  }
+}
+
+void AdditiveSample::AddTo(AnimPose& result, float weight) const {
+  const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+  for (const Curve& curve : curves_) {
+    AnimPose::Bone& a = result[curve.bone];
+    if (curve.channel == kPosition) a.position += weight * curve.value;
+    if (curve.channel == kRotation)
+      a.rotation = a.rotation * glm::slerp(none, curve.rotation, weight);
+    if (curve.channel == kScale) a.scale += weight * curve.value;
+    a.channels |= curve.channel;
+  }
+}
+
+void AdditiveSample::WriteTo(AnimPose& pose) const {
+  pose.ClearToZeroDelta();
+  for (const Curve& curve : curves_) {
+    AnimPose::Bone& bone = pose[curve.bone];
+    if (curve.channel == kPosition) bone.position = curve.value;
+    if (curve.channel == kRotation) bone.rotation = curve.rotation;
+    if (curve.channel == kScale) bone.scale = curve.value;
+    bone.channels |= curve.channel;
+  }
+}
+
+}  // namespace ml
