@@ -2,6 +2,7 @@
 // A parameterless multicast event. Listeners are called in the order they were
 // added; a listener tied to an object that has since been destroyed is skipped
 // (and dropped), so events that outlive a scene never call into a dead one.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -12,10 +13,19 @@ namespace ml {
 class BroadcastEvent {
  public:
   void AddListener(const Object& owner, std::function<void()> listener) {
+    Added();
     listeners_.push_back({owner.Handle(), true, std::move(listener)});
   }
   void AddListener(std::function<void()> listener) {
+    Added();
     listeners_.push_back({{}, false, std::move(listener)});
+  }
+  // Makes room for one listener that is added later: a component that listens from its
+  // first frame asks while its level loads, so that its first frame allocates nothing.
+  void Expect() {
+    const size_t needed = listeners_.size() + ++expected_;
+    if (listeners_.capacity() < needed)
+      listeners_.reserve(std::max(needed, 2 * listeners_.capacity()));
   }
   void Invoke() {
     // Listeners added while raising wait for the next raise.
@@ -42,7 +52,12 @@ class BroadcastEvent {
     bool tied;
     std::function<void()> call;
   };
+  void Added() {
+    if (expected_ > 0) --expected_;
+  }
+
   std::vector<Listener> listeners_;
+  size_t expected_ = 0;  // listeners room was made for that are not added yet
 };
 
 }  // namespace ml
