@@ -10,7 +10,9 @@ struct Slot {
   uint32_t generation = 1;
 };
 
-// Slot 0 is reserved so that a zero handle never resolves.
+// Slot 0 is reserved so that a zero handle never resolves. The free list always has
+// room for every slot, made when the table grows (an object being made), so that
+// destroying an object, in a frame, frees its slot without allocating.
 struct SlotTable {
   std::vector<Slot> slots{1};
   std::vector<uint32_t> freeList;
@@ -23,6 +25,7 @@ struct SlotTable {
     } else {
       index = static_cast<uint32_t>(slots.size());
       slots.emplace_back();
+      if (freeList.capacity() < slots.size()) freeList.reserve(slots.capacity());
     }
     slots[index].object = object;
     return {index, slots[index].generation};

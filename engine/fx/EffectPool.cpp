@@ -18,8 +18,10 @@ void ForEachEffect(SceneObject& copy, Visit visit) {
 
 }  // namespace
 
-void EffectPool::Fill(const SceneObject& original, size_t count) {
+void EffectPool::Fill(const SceneObject& original, size_t count, SceneObject* parent) {
   original_ = &original;
+  underParent_ = parent != nullptr;
+  parent_ = parent;
   Scene& scene = SceneManager::Get().activeScene();
   SceneObject& holder = scene.CreateObject(original.name() + " (pool)");
   holder.SetActive(false);
@@ -31,11 +33,13 @@ void EffectPool::Fill(const SceneObject& original, size_t count) {
 
 SceneObject* EffectPool::MakeCopy() {
   SceneObject* holder = holder_.Get();
-  if (!original_ || !holder) return nullptr;
+  SceneObject* parent = parent_.Get();
+  if (!original_ || !holder || (underParent_ && !parent)) return nullptr;
   SceneObject& copy = holder->scene().Instantiate(*original_, holder);
   copy.SetActive(false);
   // A copy goes back to the pool when played out instead of being destroyed.
   ForEachEffect(copy, [](ParticleEffect& effect) { effect.destroyWhenDone = false; });
+  copy.transform().SetParent(parent ? &parent->transform() : nullptr, false);
   copies_.emplace_back(&copy);
   return &copy;
 }
@@ -49,7 +53,8 @@ bool EffectPool::PlayedOut(const SceneObject& copy) {
   return done;
 }
 
-SceneObject* EffectPool::Show(SceneObject* parent) {
+SceneObject* EffectPool::Show() {
+  if (underParent_ && !parent_) return nullptr;
   SceneObject* copy = nullptr;
   for (size_t tried = 0; tried < copies_.size() && !copy; ++tried) {
     SceneObject* candidate = copies_[next_].Get();
@@ -59,7 +64,6 @@ SceneObject* EffectPool::Show(SceneObject* parent) {
   if (!copy) copy = MakeCopy();
   if (!copy) return nullptr;
   copy->SetActive(false);  // a played-out copy starts over
-  copy->transform().SetParent(parent ? &parent->transform() : nullptr, false);
   const Transform& pose = original_->transform();
   copy->transform().SetLocalPosition(pose.localPosition());
   copy->transform().SetLocalRotation(pose.localRotation());

@@ -21,6 +21,9 @@ struct TouchService::Subscription {
 namespace {
 constexpr size_t kReservedFingers = 10;
 constexpr size_t kReservedEvents = 64;
+// The game holds a handful of subscriptions at a time (steering, the start tap, the
+// duel's taps, the UI); records are made up front so subscribing in a frame takes one.
+constexpr size_t kReservedSubscriptions = 32;
 }  // namespace
 
 TouchService::TouchService() : System(kPlace, {Stage::Input}) {
@@ -28,6 +31,10 @@ TouchService::TouchService() : System(kPlace, {Stage::Input}) {
   states_.reserve(kReservedFingers);
   queue_.reserve(kReservedEvents);
   processing_.reserve(kReservedEvents);
+  subscriptions_.reserve(kReservedSubscriptions);
+  spare_.reserve(kReservedSubscriptions);
+  for (size_t i = 0; i < kReservedSubscriptions; ++i)
+    spare_.push_back(std::make_unique<Subscription>());
 }
 
 TouchService::~TouchService() = default;
@@ -64,7 +71,9 @@ glm::vec2 TouchService::screenSize() const {
 TouchService::Subscription& TouchService::NewSubscription(FingerEvent event) {
   std::unique_ptr<Subscription> made;
   if (spare_.empty()) {
+    // Beyond the records made up front: the spare list keeps room for every record.
     made = std::make_unique<Subscription>();
+    spare_.reserve(subscriptions_.size() + 1);
   } else {
     made = std::move(spare_.back());
     spare_.pop_back();

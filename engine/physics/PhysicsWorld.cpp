@@ -68,6 +68,7 @@ void PhysicsWorld::OnSceneLoaded() {
   entries_.reserve(colliders_.size());
   bounds_.reserve(colliders_.size());
   candidates_.reserve(colliders_.size());
+  vanished_.reserve(colliders_.size());  // a collider removed or switched off in a frame
   solver_->Reserve(bodies_.size(), colliders_.size(), joints_.size());
 }
 

@@ -15,7 +15,11 @@ TraceFields ValuesField(const PreferenceValues& values) {
 }  // namespace
 
 Preferences::Preferences(std::unique_ptr<PreferencesBackend> backend, bool writeInBackground)
-    : backend_(std::move(backend)), writeInBackground_(writeInBackground) {}
+    : backend_(std::move(backend)), writeInBackground_(writeInBackground) {
+  // The thread starts with the store, so that the first save, in a frame, only hands
+  // its text over.
+  if (writeInBackground_) writer_ = std::make_unique<PreferencesWriter>(*backend_);
+}
 
 Preferences::~Preferences() {
   if (writer_) Flush();
@@ -38,6 +42,7 @@ void Preferences::Load() {
     values_ = std::move(parsed.values);
   }
   text_.reserve(FormattedRoom(values_));
+  if (writer_) writer_->Reserve(text_.capacity());
   if (EventTrace& trace = SceneManager::Get().trace(); trace.active())
     trace.Emit("prefs_loaded", {{"values", ValuesField(values_)}});
 }
@@ -53,9 +58,7 @@ void Preferences::StartFromDefaults(const std::string& reason) {
 bool Preferences::Save() {
   bool ok = true;
   FormatPreferences(values_, text_);
-  if (writeInBackground_) {
-    // The thread starts with the first save: a run that never saves has none.
-    if (!writer_) writer_ = std::make_unique<PreferencesWriter>(*backend_);
+  if (writer_) {
     ReportFailedWrites();
     writer_->Submit(text_);
   } else {

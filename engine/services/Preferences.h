@@ -53,7 +53,7 @@ class Preferences {
   PreferenceValues values_;
   std::string text_;  // the last text saved; its room is made when loading and kept
   bool writeInBackground_ = false;
-  std::unique_ptr<PreferencesWriter> writer_;  // made by the first save in the background
+  std::unique_ptr<PreferencesWriter> writer_;  // made with the store, to write in the background
 };
 
 }  // namespace ml

@@ -16,6 +16,11 @@ PreferencesWriter::~PreferencesWriter() {
   thread_.join();  // the thread writes what still waits before it ends
 }
 
+void PreferencesWriter::Reserve(size_t length) {
+  std::lock_guard<std::mutex> hold(lock_);
+  pending_.reserve(length);
+}
+
 void PreferencesWriter::Submit(const std::string& text) {
   {
     std::lock_guard<std::mutex> hold(lock_);

@@ -24,6 +24,8 @@ class PreferencesWriter {
   PreferencesWriter(const PreferencesWriter&) = delete;
   PreferencesWriter& operator=(const PreferencesWriter&) = delete;
 
+  // Room for a text this long, so that handing one over allocates nothing.
+  void Reserve(size_t length);
   void Submit(const std::string& text);
   // Waits until no text waits and none is being written.
   void Flush();

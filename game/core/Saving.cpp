@@ -37,6 +37,11 @@ void Saving::Load() {
   soundEnabled = intToBool(store->GetInt("SoundEnabled", 1));
   hapticEnabled = intToBool(store->GetInt("HapticEnabled", 1));
   levelN = ValidLevel(store->GetInt("LevelN", 0));
+  // Every key a save writes is in the store from now on (in memory only, nothing is
+  // written), so that the first save, in a frame, changes values and adds no keys.
+  store->SetInt("SoundEnabled", boolToInt(soundEnabled));
+  store->SetInt("HapticEnabled", boolToInt(hapticEnabled));
+  store->SetInt("LevelN", levelN);
 }
 
 int Saving::ValidLevel(int saved) {

@@ -106,11 +106,7 @@ void Lobby::PlayButton() {
   if (played_) return;
   played_ = true;
   TracePlay();
-  if (modifiersList) {
-    Enemy::modifiersListCopy = *modifiersList;
-  } else {
-    Enemy::modifiersListCopy.reset();
-  }
+  Enemy::CopyGates(modifiersList);
   SetupModifiers();
   Hide();
   OpenGate();

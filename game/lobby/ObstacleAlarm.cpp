@@ -16,6 +16,8 @@ void ObstacleAlarm::Reflect(ml::TypeBuilder<ObstacleAlarm>& t) {
 void ObstacleAlarm::OnCreate() {
   // Before the lobby's first frame, where the indicators look their icons up.
   obstaclesIcons = obstacleIcons;
+  obstacleBegin.Expect();  // both listened to from the first frame
+  obstacleEnd.Expect();
 }
 
 void ObstacleAlarm::OnFirstFrame() {

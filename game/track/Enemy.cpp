@@ -19,6 +19,26 @@ namespace game {
 std::optional<std::vector<ml::Ref<Modifier>>> Enemy::modifiersListCopy;
 
 namespace {
+// The copy's room while there is no copy.
+std::vector<ml::Ref<Modifier>> copyRoom;
+}  // namespace
+
+void Enemy::CopyGates(const std::optional<std::vector<ml::Ref<Modifier>>>& gates) {
+  if (!gates) {
+    if (modifiersListCopy) copyRoom = std::move(*modifiersListCopy);
+    copyRoom.clear();
+    modifiersListCopy.reset();
+    return;
+  }
+  if (!modifiersListCopy) modifiersListCopy.emplace(std::move(copyRoom));
+  modifiersListCopy->assign(gates->begin(), gates->end());
+}
+
+void Enemy::MakeRoomForGates(size_t count) {
+  (modifiersListCopy ? *modifiersListCopy : copyRoom).reserve(count);
+}
+
+namespace {
 
 // Without gates there is nothing to measure an enemy by.
 constexpr int kPowerWithoutGates = 300;
@@ -53,7 +73,10 @@ void Enemy::Reflect(ml::TypeBuilder<Enemy>& t) {
 }
 
 void Enemy::OnCreate() {
-  if (hitEffect) hitEffects_.Fill(hitEffect->root(), 1);
+  playButtonEvent.Expect();  // listened to from the first frame
+  // The hit shows under hitPosition; its copy waits there, asleep, from now on.
+  ml::SceneObject* at = hitPosition ? &hitPosition->sceneObject() : nullptr;
+  if (hitEffect) hitEffects_.Fill(hitEffect->root(), 1, at);
 }
 
 void Enemy::OnFirstFrame() {
@@ -164,7 +187,7 @@ void Enemy::Punch() {
     }
   }
   sceneObject().scene().Destroy(sceneObject(), kLifetimeAfterPunch);
-  if (hitEffect && hitPosition) hitEffects_.Show(&hitPosition->sceneObject());
+  if (hitEffect && hitPosition) hitEffects_.Show();
   if (runner) runner->SetFeedbackFullBody(winning);
   if (NumericIndicator* indicator = numericIndicator.Get())
     indicator->AddValue(winning ? playerDamage : -playerDamage);

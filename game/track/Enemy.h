@@ -50,6 +50,10 @@ class Enemy : public GameClass, public IPunchable {
   // The gates as they were when the play button was pressed, before the obstacles
   // took them; empty when the level has no gates.
   static std::optional<std::vector<ml::Ref<Modifier>>> modifiersListCopy;
+  // The play press's copy of `gates` (none: no copy), into room kept from level to level.
+  static void CopyGates(const std::optional<std::vector<ml::Ref<Modifier>>>& gates);
+  // Room for a copy of that many gates, made as the gates register while the level loads.
+  static void MakeRoomForGates(size_t count);
 
   // The runner's contact handler calls it a moment after the touch.
   void Punch() override;

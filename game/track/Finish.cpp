@@ -4,6 +4,10 @@
 
 namespace game {
 
+void Finish::OnCreate() {
+  winEvent.Expect();  // listened to from the first frame
+}
+
 void Finish::OnFirstFrame() {
   finishZ = transform().position().z;
   // Tied to this component: the event outlives the level, this listener does not.

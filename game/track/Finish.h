@@ -18,6 +18,7 @@ class Finish : public GameClass {
   }
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
 
  private:

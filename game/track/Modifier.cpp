@@ -10,6 +10,7 @@
 #include "game/core/NumericIndicator.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
+#include "game/track/Enemy.h"
 #include "game/track/GateRandom.h"
 #include "game/track/Mover.h"
 #include "game/track/NegativeGate.h"
@@ -75,6 +76,7 @@ void Modifier::OnCreate() {
   isNegative = marker ? marker->isNegative : false;
   if (!modifiersList) modifiersList.emplace();
   modifiersList->push_back(this);
+  Enemy::MakeRoomForGates(modifiersList->size());  // the play press copies the list
 }
 
 void Modifier::SetModifier(const std::string& param, float secondaryVal, float mainVal) {

@@ -48,19 +48,24 @@ void Trampoline::Action(const ml::ControllerHit&) {
   const glm::vec3 spot = jumpPoint ? jumpPoint->position() : transform().position();
   ml::Tween::MoveX(body, spot.x, jumpTime);
   ml::Tween::MoveZ(body, spot.z, jumpTime);
-  const float half = jumpTime * 0.5f;
-  ml::Tween::MoveY(body, spot.y + jumpHigh, half)
-      .SetEase(ml::Ease::OutSine)
-      .SetOnComplete([this, spot, half, body = ml::Ref<ml::SceneObject>(&body)] {
-        if (!body) return;
-        ml::Tween::MoveY(*body, spot.y - kSpringDip, half)
-            .SetEase(ml::Ease::InSine)
-            .SetOnComplete([this] { Jump(); });
-      });
+  flyer_ = &body;
+  spotY_ = spot.y;
+  half_ = jumpTime * 0.5f;
+  ml::Tween::MoveY(body, spot.y + jumpHigh, half_).SetEase(ml::Ease::OutSine).SetOnComplete([this] {
+    Dip();
+  });
   ml::Tween::DelayedCall(sceneObject(), trampolineDelay, [this] {
     if (animator) animator->SetTrigger("Work");
     PlayTrackSound("boing");
   });
+}
+
+void Trampoline::Dip() {
+  ml::SceneObject* body = flyer_.Get();
+  if (!body) return;
+  ml::Tween::MoveY(*body, spotY_ - kSpringDip, half_)
+      .SetEase(ml::Ease::InSine)
+      .SetOnComplete([this] { Jump(); });
 }
 
 void Trampoline::Jump() {
@@ -81,17 +86,19 @@ void Trampoline::Jump() {
   Player* runner = player.Get();
   if (!runner) return;
   ml::SceneObject& body = runner->sceneObject();
-  const float half = duration * 0.5f;
+  flyer_ = &body;
+  half_ = duration * 0.5f;
   ml::Tween::MoveZ(body, runner->transform().position().z + length, duration);
-  ml::Tween::MoveY(body, initY + height, half)
-      .SetEase(ml::Ease::OutSine)
-      .SetOnComplete([this, half, body = ml::Ref<ml::SceneObject>(&body)] {
-        if (!body) return;
-        ml::Tween::MoveY(*body, initY, half).SetEase(ml::Ease::InSine).SetOnComplete([this] {
-          Land();
-        });
-      });
+  ml::Tween::MoveY(body, initY + height, half_).SetEase(ml::Ease::OutSine).SetOnComplete([this] {
+    Descend();
+  });
   ml::Tween::DelayedCall(sceneObject(), trampolineSpeedDelay, [this] { SpeedEffect(); });
+}
+
+void Trampoline::Descend() {
+  ml::SceneObject* body = flyer_.Get();
+  if (!body) return;
+  ml::Tween::MoveY(*body, initY, half_).SetEase(ml::Ease::InSine).SetOnComplete([this] { Land(); });
 }
 
 void Trampoline::Land() {

@@ -6,7 +6,9 @@
 // While flying the runner is moved by tweens alone: its run, steering and character
 // controller are off until it lands.
 #include "engine/anim/Animator.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
 #include "game/core/GameClass.h"
 #include "game/player/IAction.h"
 
@@ -40,9 +42,17 @@ class Trampoline : public GameClass, public IAction {
   void OnCreate() override;
 
  private:
-  void Jump();
+  void Dip();      // the hop's second half, into the spring
+  void Jump();     // the throw, long or short
+  void Descend();  // the throw's second half
   void Land();
   void SpeedEffect();
+
+  // The flight's state, kept here so that its tween callbacks carry `this` alone (small
+  // enough for std::function's own room: starting the next arc allocates nothing).
+  ml::Ref<ml::SceneObject> flyer_;  // the runner's body
+  float spotY_ = 0.0f;              // the jump point's height
+  float half_ = 0.0f;               // seconds of the current arc's half
 };
 
 }  // namespace game

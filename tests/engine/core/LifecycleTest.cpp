@@ -125,6 +125,42 @@ TEST_F(Lifecycle, BroadcastSkipsListenersOfDestroyedComponents) {
   EXPECT_EQ(event.listenerCount(), 1u) << "dead listeners are dropped";
 }
 
+TEST_F(Lifecycle, ABroadcastRaisedInsideItsListenerCallsEveryListenerOnce) {
+  // A listener of a destroyed object sits first: dropping it under the outer raise
+  // would move the others under its walk.
+  ml::BroadcastEvent event;
+  ml::SceneObject& gone = scene->CreateObject("Gone");
+  ml::SceneObject& kept = scene->CreateObject("Kept");
+  Probe& pg = AddProbe(gone, "g");
+  Probe& pk = AddProbe(kept, "k");
+  scene->Activate(gone);
+  scene->Activate(kept);
+  std::vector<std::string> heard;
+  event.AddListener(pg, [&] { heard.push_back("gone"); });
+  event.AddListener(pk, [&] {
+    heard.push_back("first");
+    if (heard.size() == 1) event.Invoke();
+  });
+  event.AddListener(pk, [&] { heard.push_back("second"); });
+  scene->Destroy(gone);
+  Step();
+  event.Invoke();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "first", "second", "second"}));
+  EXPECT_EQ(event.listenerCount(), 2u);
+}
+
+TEST_F(Lifecycle, ExpectingAListenerDropsThoseOfDestroyedObjects) {
+  ml::BroadcastEvent event;
+  ml::SceneObject& old = scene->CreateObject("OldLevel");
+  Probe& po = AddProbe(old, "o");
+  scene->Activate(old);
+  event.AddListener(po, [] {});
+  scene->Destroy(old);
+  Step();
+  event.Expect();  // a new level's listener, before the event is ever raised
+  EXPECT_EQ(event.listenerCount(), 0u) << "the old level's listener is carried on";
+}
+
 TEST_F(Lifecycle, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
   ml::SceneObject& outside = scene->CreateObject("Outside");
   ml::SceneObject& root = scene->CreateObject("Root");

@@ -57,13 +57,18 @@ TEST_F(EffectPoolTest, CopiesWaitAsleepAndDrawNoRandomNumbersUntilShown) {
 }
 
 TEST_F(EffectPoolTest, AShownCopyPlaysUnderItsParentAtTheOriginalsPoseAndOutlivesItsEffect) {
-  pool.Fill(*original, 1);
   ml::SceneObject& parent = scene->CreateObject("Enemy");
   parent.transform().SetLocalPosition({2.0f, 0.0f, 7.0f});
   scene->Activate(parent);
-  ml::SceneObject* shown = pool.Show(&parent);
+  pool.Fill(*original, 1, &parent);
+  ASSERT_EQ(parent.children().size(), 1u) << "the copy waits where it is shown";
+  EXPECT_FALSE(parent.children()[0]->activeSelf());
+  const size_t room = parent.children().capacity();
+  ml::SceneObject* shown = pool.Show();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->parent(), &parent);
+  EXPECT_EQ(parent.children().size(), 1u);
+  EXPECT_EQ(parent.children().capacity(), room) << "showing grew the parent's children";
   EXPECT_EQ(shown->transform().localPosition(), glm::vec3(0.0f, 0.5f, 0.0f));
   Steps(1);
   EXPECT_EQ(EffectOf(*shown).particles().size(), 5u);
@@ -71,6 +76,17 @@ TEST_F(EffectPoolTest, AShownCopyPlaysUnderItsParentAtTheOriginalsPoseAndOutlive
   ml::Ref<ml::SceneObject> kept(shown);
   EXPECT_TRUE(kept);
   EXPECT_FALSE(EffectOf(*shown).IsAlive());
+}
+
+TEST_F(EffectPoolTest, CopiesWaitingUnderAParentGoWithItAndNoneIsShownAfter) {
+  ml::SceneObject& parent = scene->CreateObject("Enemy");
+  scene->Activate(parent);
+  pool.Fill(*original, 2, &parent);
+  ml::Ref<ml::SceneObject> copy(parent.children()[0]);
+  scene->Destroy(parent);
+  Steps(1);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(pool.Show(), nullptr);
 }
 
 TEST_F(EffectPoolTest, APlayedOutCopyIsShownAgainAndOneMoreIsMadeOnlyWhenAllPlay) {

@@ -96,6 +96,16 @@ TEST_F(GameFixture, AFreshInstallReadsSoundOnHapticsOnLevelZero) {
   EXPECT_EQ(GameClass::levelN, 0);
 }
 
+TEST_F(GameFixture, LoadingKeepsTheSavedKeysInMemoryAndWritesNothing) {
+  game::Saving::Load();
+  const ml::Preferences& store = services->preferences();
+  for (const char* key : {"SoundEnabled", "HapticEnabled", "LevelN"})
+    EXPECT_TRUE(store.HasKey(key)) << key << " is added by the first save, in a frame";
+  EXPECT_EQ(store.GetInt("LevelN", -1), 0);
+  RestartServices();
+  EXPECT_FALSE(services->preferences().HasKey("LevelN")) << "loading wrote the store";
+}
+
 TEST_F(GameFixture, AnyNonZeroSwitchReadsAsOnAndIsWrittenBackAsOne) {
   ml::Preferences& store = services->preferences();
   store.SetInt("SoundEnabled", 7);

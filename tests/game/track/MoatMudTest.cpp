@@ -157,8 +157,8 @@ TEST_F(MudStretch, AnActiveFootLeavesTheStepEffectOnTheGround) {
   mud->Action(Touch(*begin));
   runner->leftFeet->Step();
   ml::SceneObject* ripple = nullptr;
-  for (ml::SceneObject* root : scene->roots()) {
-    if (root->name() == "DirtRipples") ripple = root;
+  for (ml::SceneObject* root : scene->roots()) {  // the pool's other copies wait asleep
+    if (root->name() == "DirtRipples" && root->activeSelf()) ripple = root;
   }
   ASSERT_NE(ripple, nullptr);
   EXPECT_NEAR(ripple->transform().position().y, runner->transform().position().y, 1e-5);
