@@ -50,7 +50,7 @@ void Renderer::OnRender() {
 
 std::string FindFontFile(const std::string& executableFolder) {
   namespace fs = std::filesystem;
-  const char* kName = "DejaVuSans.ttf";
+  const char* kName = "DejaVuSans.atlas";
   if (const char* env = std::getenv("MORPHLANE_FONT"); env && *env) return env;
   std::error_code ec;
   if (!executableFolder.empty()) {

@@ -54,8 +54,9 @@ class Renderer final : public System {
   bool ready_ = false;
 };
 
-// Where the HUD font is: $MORPHLANE_FONT, a "fonts" folder in the executable's folder or
-// up to three above it, in the working folder, else the copy the build made.
+// Where the HUD font's baked atlas is: $MORPHLANE_FONT (an atlas or a TrueType font to
+// bake), a "fonts" folder in the executable's folder or up to three above it, in the
+// working folder, else the one the build baked.
 std::string FindFontFile(const std::string& executableFolder);
 
 }  // namespace ml

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 
 namespace {
@@ -74,6 +75,20 @@ EM_JS(void, ml_start_audio, (), {
 EM_JS(void, ml_signal_running, (), {
   if (Module.onGameRunning) Module.onGameRunning();
 });
+
+// One sound per idle moment of the page (or every 50 ms where the browser has no idle
+// callbacks, and at the latest after a second), until every sound is ready.
+EM_JS(void, ml_render_sounds_when_idle, (), {
+  var next = function() {
+    if (window.requestIdleCallback) {
+      window.requestIdleCallback(step, {timeout: 1000});
+    } else {
+      setTimeout(step, 50);
+    }
+  };
+  var step = function() { if (_ml_web_render_sound()) next(); };
+  next();
+});
 // clang-format on
 
 }  // namespace
@@ -91,6 +106,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void ml_web_audio_rate(int rate) {
   if (ml::AudioMixer* mixer = ml::AudioMixer::Find()) mixer->SetOutputRate(rate);
+}
+
+// Renders one sound that waits for its samples; false once none waits.
+EMSCRIPTEN_KEEPALIVE int ml_web_render_sound() {
+  return ml::AudioClip::RenderWaitingClip() ? 1 : 0;
 }
 
 // Returns the interleaved stereo frames (silence when the game has no mixer).
@@ -134,6 +154,10 @@ void StartAudio() {
 
 void SignalRunning() {
   ml_signal_running();
+}
+
+void RenderSoundsWhenIdle() {
+  ml_render_sounds_when_idle();
 }
 
 }  // namespace ml::web

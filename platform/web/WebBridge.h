@@ -17,5 +17,7 @@ void Vibrate(const int* pattern, int count);
 void StartAudio();
 // Tells the page the game is running, so it hides its loading bar.
 void SignalRunning();
+// Renders the sounds that wait for their samples, one whenever the page is idle.
+void RenderSoundsWhenIdle();
 
 }  // namespace ml::web

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
@@ -18,7 +19,7 @@ namespace ml {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-constexpr const char* kFont = "/fonts/DejaVuSans.ttf";
+constexpr const char* kFont = "/fonts/DejaVuSans.atlas";
 
 void MirrorTrace(const std::string& line) {
   web::ConsoleLog(line);
@@ -67,6 +68,10 @@ bool CreateContext() {
 
 bool WebPlatform::Open() {
   SceneManager::Get().trace().SetMirror(&MirrorTrace);
+  // Sounds wait until the game shows (the page renders them when idle, or the mixer
+  // when one plays first; both on the page's one thread): rendering them all at load
+  // held the first frame back by a sixth of a second.
+  AudioClip::SetLazySynthesis(true);
   return CreateContext();
 }
 
@@ -105,6 +110,7 @@ void WebPlatform::Present() {
   if (running_) return;
   running_ = true;
   web::SignalRunning();
+  web::RenderSoundsWhenIdle();
 }
 
 void WebPlatform::UpdateSize() {
