@@ -32,6 +32,11 @@ class Renderer final : public System {
   // Whether the last requested screenshot was written.
   bool screenshotWritten() const { return screenshotWritten_; }
 
+  // Draws a small frame with every drawing state the game uses and hands it to the GPU
+  // (WarmUpFrame.h): where the GL compiles those states on their first draw, that then
+  // runs while the scene loads. The next frame drawn covers it.
+  void WarmUp();
+
   // Frees every GL object while the context is still current; the renderer draws
   // nothing afterwards. Platforms call it before they destroy the context.
   void ReleaseGpu();

@@ -16,19 +16,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { parseOptions } from '../../scripts/web-options.mjs';
 import { startServer } from '../../scripts/web-server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const options = { site: path.join(root, 'build-web'), loads: '9', encodings: 'gzip',
-                  chromium: '/usr/bin/chromium' };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || i + 1 >= process.argv.length) {
-    console.error(`unknown or incomplete argument ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = process.argv[i + 1];
-}
+const options = parseOptions(process.argv.slice(2), {
+  site: path.join(root, 'build-web'), loads: '9', encodings: 'gzip', chromium: '/usr/bin/chromium',
+}, 'node bench/web/PageLoad.mjs [--site DIR] [--loads N] [--encodings br,gzip] [--chromium PATH]');
 const site = path.resolve(options.site);
 for (const file of ['index.html', 'morphlane.js', 'morphlane.wasm', 'morphlane.data']) {
   if (!fs.existsSync(path.join(site, file))) {

@@ -72,6 +72,12 @@ EM_JS(void, ml_start_audio, (), {
   if (context.state === 'suspended') context.resume();
 });
 
+// What the current context really has: antialias 1, alpha 2, depth 4, stencil 8.
+EM_JS(int, ml_context_attributes, (), {
+  var a = GLctx.getContextAttributes();
+  return (a.antialias ? 1 : 0) | (a.alpha ? 2 : 0) | (a.depth ? 4 : 0) | (a.stencil ? 8 : 0);
+});
+
 EM_JS(void, ml_signal_running, (), {
   if (Module.onGameRunning) Module.onGameRunning();
 });
@@ -150,6 +156,10 @@ void Vibrate(const int* pattern, int count) {
 
 void StartAudio() {
   ml_start_audio();
+}
+
+int ContextAttributes() {
+  return ml_context_attributes();
 }
 
 void SignalRunning() {

@@ -46,6 +46,13 @@ void Vibrate(HapticPattern pattern) {
   }
 }
 
+int AttributeBits(const EmscriptenWebGLContextAttributes& a) {
+  return (a.antialias ? 1 : 0) | (a.alpha ? 2 : 0) | (a.depth ? 4 : 0) | (a.stencil ? 8 : 0);
+}
+
+// The page makes the canvas's context early, while the game downloads (index.html), and
+// a canvas keeps its first context: this then takes that one, whose attributes must be
+// these.
 bool CreateContext() {
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
@@ -55,13 +62,22 @@ bool CreateContext() {
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_TRUE;
+  // The renderer needs nothing beyond WebGL 2 itself; switching every extension on took
+  // the context's creation a few dozen milliseconds.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
       emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     LogError("web: this browser has no WebGL 2");
     return false;
   }
-  return emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
+  if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  if (web::ContextAttributes() != AttributeBits(attributes)) {
+    LogError(
+        "web: the canvas's WebGL context has other attributes than the game asks for "
+        "(the page's early context in index.html and CreateContext must agree)");
+  }
+  return true;
 }
 
 }  // namespace
@@ -77,7 +93,11 @@ bool WebPlatform::Open() {
 
 SystemList WebPlatform::Systems() {
   SystemList systems;
-  systems.push_back(std::make_unique<Renderer>(kFont));
+  auto renderer = std::make_unique<Renderer>(kFont);
+  // SwiftShader, the browser's GL without a GPU, compiles each drawing state at its first
+  // draw in the GPU's process: warmed up here, that runs beside the scene's load.
+  renderer->WarmUp();
+  systems.push_back(std::move(renderer));
   return systems;
 }
 
