@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include <stb/stb_truetype.h>
+
+#include "render/FontAtlasFile.h"
 
 namespace ml {
 namespace {
@@ -31,6 +32,10 @@ std::vector<uint32_t> BakedCodepoints() {
 constexpr unsigned char kOnEdge = 128;
 constexpr float kPixelDistanceScale = 128.0f / FontAtlas::kPadding;
 
+uint32_t KerningKey(int left, int right) {
+  return static_cast<uint32_t>(left) << 16 | static_cast<uint32_t>(right);
+}
+
 }  // namespace
 
 struct FontAtlas::Font {
@@ -42,55 +47,58 @@ struct FontAtlas::Font {
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
+bool FontAtlas::Fail(std::string error) {
+  glyphs_.clear();
+  kerning_.clear();
+  error_ = std::move(error);
+  return false;
+}
+
 bool FontAtlas::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error_ = path + ": cannot open the font file";
-    return false;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return Fail(path + ": cannot open the font file");
+  if (IsBakedAtlas(bytes)) return LoadBaked(bytes, path);
   return LoadMemory(std::move(bytes), path);
 }
 
 bool FontAtlas::LoadMemory(std::vector<uint8_t> bytes, const std::string& name) {
   glyphs_.clear();
-  auto font = std::make_unique<Font>();
-  font->bytes = std::move(bytes);
-  const int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
-    error_ = name + ": not a TrueType font";
-    return false;
+  kerning_.clear();
+  Font font;
+  font.bytes = std::move(bytes);
+  const int offset = font.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.bytes.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font.info, font.bytes.data(), offset)) {
+    return Fail(name + ": not a TrueType font");
   }
-  font->scale = stbtt_ScaleForMappingEmToPixels(&font->info, kBakeSize);
-  font_ = std::move(font);
-  Bake();
-  if (glyphs_.empty()) error_ = name + ": the font has none of the needed characters";
-  return !glyphs_.empty();
+  font.scale = stbtt_ScaleForMappingEmToPixels(&font.info, kBakeSize);
+  Bake(font);
+  if (glyphs_.empty()) return Fail(name + ": the font has none of the needed characters");
+  BakeKerning(font);
+  return true;
 }
 
-void FontAtlas::Bake() {
+void FontAtlas::Bake(const Font& font) {
   int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&font_->info, &ascent, &descent, &gap);
-  ascent_ = static_cast<float>(ascent) * font_->scale;
-  descent_ = static_cast<float>(descent) * font_->scale;
-  lineGap_ = static_cast<float>(gap) * font_->scale;
+  stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
+  ascent_ = static_cast<float>(ascent) * font.scale;
+  descent_ = static_cast<float>(descent) * font.scale;
+  lineGap_ = static_cast<float>(gap) * font.scale;
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
 
   // Shelf packing: glyphs left to right in rows as tall as the row's tallest glyph.
   int x = 1, y = 1, rowHeight = 0;
   for (uint32_t cp : BakedCodepoints()) {
-    const int index = stbtt_FindGlyphIndex(&font_->info, static_cast<int>(cp));
+    const int index = stbtt_FindGlyphIndex(&font.info, static_cast<int>(cp));
     if (index == 0 && cp != ' ') continue;
     int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&font_->info, index, &advance, &bearing);
+    stbtt_GetGlyphHMetrics(&font.info, index, &advance, &bearing);
     Glyph glyph;
     glyph.codepoint = cp;
     glyph.index = index;
-    glyph.advance = static_cast<float>(advance) * font_->scale;
+    glyph.advance = static_cast<float>(advance) * font.scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* sdf =
-        stbtt_GetGlyphSDF(&font_->info, font_->scale, index, static_cast<int>(kPadding), kOnEdge,
+        stbtt_GetGlyphSDF(&font.info, font.scale, index, static_cast<int>(kPadding), kOnEdge,
                           kPixelDistanceScale, &w, &h, &xoff, &yoff);
     if (sdf) {
       if (x + w + 1 > width_) {
@@ -118,6 +126,21 @@ void FontAtlas::Bake() {
   }
 }
 
+// Every pair of baked glyphs the font spaces apart or together, so that the atlas needs
+// the font no more once baked.
+void FontAtlas::BakeKerning(const Font& font) {
+  for (const Glyph& left : glyphs_) {
+    for (const Glyph& right : glyphs_) {
+      const int advance = stbtt_GetGlyphKernAdvance(&font.info, left.index, right.index);
+      if (advance == 0) continue;
+      kerning_.push_back(
+          {KerningKey(left.index, right.index), static_cast<float>(advance) * font.scale});
+    }
+  }
+  std::sort(kerning_.begin(), kerning_.end(),
+            [](const KerningPair& a, const KerningPair& b) { return a.pair < b.pair; });
+}
+
 const Glyph* FontAtlas::Find(uint32_t codepoint) const {
   auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
                              [](const Glyph& g, uint32_t c) { return g.codepoint < c; });
@@ -125,9 +148,10 @@ const Glyph* FontAtlas::Find(uint32_t codepoint) const {
 }
 
 float FontAtlas::Kerning(const Glyph& left, const Glyph& right) const {
-  if (!font_) return 0.0f;
-  return static_cast<float>(stbtt_GetGlyphKernAdvance(&font_->info, left.index, right.index)) *
-         font_->scale;
+  const uint32_t key = KerningKey(left.index, right.index);
+  auto it = std::lower_bound(kerning_.begin(), kerning_.end(), key,
+                             [](const KerningPair& p, uint32_t k) { return p.pair < k; });
+  return it != kerning_.end() && it->pair == key ? it->advance : 0.0f;
 }
 
 float FontAtlas::distancePerPixel() const {

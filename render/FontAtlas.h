@@ -1,8 +1,9 @@
 #pragma once
 // The HUD's font: a TrueType file rasterised once into a signed-distance atlas, so one
-// texture stays sharp at every text size (and gives bold and outlines for free).
+// texture stays sharp at every text size (and gives bold and outlines for free). The
+// build bakes the atlas into a file of its own (tools/BakeFontAtlas), which the game
+// loads as it is: baking takes a moment a player would wait for at every start.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,13 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Reads and bakes a font file; false (with `error()` naming the file) when it cannot.
+  // Reads a baked atlas file, or reads and bakes a TrueType file; false (with `error()`
+  // naming the file) when it cannot.
   bool LoadFile(const std::string& path);
   bool LoadMemory(std::vector<uint8_t> bytes, const std::string& name);
+  // Writes the atlas as a baked file that LoadFile reads back exactly (replacing the
+  // file whole); false with `error()` when it cannot.
+  bool SaveBaked(const std::string& path);
   bool loaded() const { return !glyphs_.empty(); }
   const std::string& error() const { return error_; }
 
@@ -55,10 +60,18 @@ class FontAtlas {
 
  private:
   struct Font;
-  void Bake();
+  // A pair of glyphs whose spacing the font adjusts, by their font glyph indices.
+  struct KerningPair {
+    uint32_t pair = 0;  // left index << 16 | right index
+    float advance = 0.0f;
+  };
+  void Bake(const Font& font);
+  void BakeKerning(const Font& font);
+  bool LoadBaked(const std::vector<uint8_t>& bytes, const std::string& name);
+  bool Fail(std::string error);
 
-  std::unique_ptr<Font> font_;
-  std::vector<Glyph> glyphs_;  // sorted by codepoint
+  std::vector<Glyph> glyphs_;         // sorted by codepoint
+  std::vector<KerningPair> kerning_;  // sorted by pair
   std::vector<uint8_t> pixels_;
   int width_ = 512;
   int height_ = 512;

@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "render/Gl.h"
 #include "render/Screenshot.h"
+#include "render/WarmUpFrame.h"
 
 namespace ml {
 
@@ -26,6 +28,16 @@ void Renderer::ReleaseGpu() {
   world_.reset();
   ui_.reset();
   ready_ = false;
+}
+
+void Renderer::WarmUp() {
+  if (!ready_) return;
+  RenderFrame frame;
+  BuildWarmUpFrame(frame);
+  RenderStats stats;
+  world_->Draw(frame, stats);
+  ui_->Draw(frame, font_, stats);
+  glFlush();
 }
 
 void Renderer::SetDrawableSize(int width, int height) {
@@ -50,7 +62,7 @@ void Renderer::OnRender() {
 
 std::string FindFontFile(const std::string& executableFolder) {
   namespace fs = std::filesystem;
-  const char* kName = "DejaVuSans.ttf";
+  const char* kName = "DejaVuSans.atlas";
   if (const char* env = std::getenv("MORPHLANE_FONT"); env && *env) return env;
   std::error_code ec;
   if (!executableFolder.empty()) {

@@ -32,6 +32,11 @@ class Renderer final : public System {
   // Whether the last requested screenshot was written.
   bool screenshotWritten() const { return screenshotWritten_; }
 
+  // Draws a small frame with every drawing state the game uses and hands it to the GPU
+  // (WarmUpFrame.h): where the GL compiles those states on their first draw, that then
+  // runs while the scene loads. The next frame drawn covers it.
+  void WarmUp();
+
   // Frees every GL object while the context is still current; the renderer draws
   // nothing afterwards. Platforms call it before they destroy the context.
   void ReleaseGpu();
@@ -54,8 +59,9 @@ class Renderer final : public System {
   bool ready_ = false;
 };
 
-// Where the HUD font is: $MORPHLANE_FONT, a "fonts" folder in the executable's folder or
-// up to three above it, in the working folder, else the copy the build made.
+// Where the HUD font's baked atlas is: $MORPHLANE_FONT (an atlas or a TrueType font to
+// bake), a "fonts" folder in the executable's folder or up to three above it, in the
+// working folder, else the one the build baked.
 std::string FindFontFile(const std::string& executableFolder);
 
 }  // namespace ml

@@ -11,6 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import crypto from 'node:crypto';
 import { fileURLToPath } from 'node:url';
+import { parseOptions } from './web-options.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -89,15 +90,9 @@ export async function startServer({ site, port = 0, encodings = ['br', 'gzip'] }
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const options = { site: 'build-web', port: process.env.PORT || '8000', encodings: 'br,gzip' };
-  for (let i = 2; i < process.argv.length; i += 2) {
-    const key = process.argv[i].replace(/^--/, '');
-    if (!(key in options) || i + 1 >= process.argv.length) {
-      console.error('usage: node scripts/web-server.mjs [--site DIR] [--port N] [--encodings br,gzip]');
-      process.exit(2);
-    }
-    options[key] = process.argv[i + 1];
-  }
+  const options = parseOptions(process.argv.slice(2),
+                               { site: 'build-web', port: process.env.PORT || '8000', encodings: 'br,gzip' },
+                               'node scripts/web-server.mjs [--site DIR] [--port N] [--encodings br,gzip]');
   const server = await startServer({ site: path.resolve(options.site), port: Number(options.port),
                                      encodings: options.encodings.split(',').filter(Boolean) });
   for (const size of server.sizes()) {

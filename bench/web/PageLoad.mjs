@@ -10,30 +10,29 @@
 // the moment the game reports the answer.
 //
 //   node bench/web/PageLoad.mjs [--site build-web] [--loads 9] [--encodings gzip]
-//                               [--chromium /usr/bin/chromium]
-// Prints each load, the median of each phase, and one FIGURE line per figure.
+//                               [--chromium /usr/bin/chromium] [--compare OTHER-SITE]
+// Prints each load, the median of each phase, and one FIGURE line per figure (of --site;
+// --compare loads another build in turn with it and prints its medians too).
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { parseOptions } from '../../scripts/web-options.mjs';
 import { startServer } from '../../scripts/web-server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const options = { site: path.join(root, 'build-web'), loads: '9', encodings: 'gzip',
-                  chromium: '/usr/bin/chromium' };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || i + 1 >= process.argv.length) {
-    console.error(`unknown or incomplete argument ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = process.argv[i + 1];
-}
+const options = parseOptions(process.argv.slice(2), {
+  site: path.join(root, 'build-web'), loads: '9', encodings: 'gzip', chromium: '/usr/bin/chromium',
+  compare: '',
+}, 'node bench/web/PageLoad.mjs [--site DIR] [--loads N] [--encodings br,gzip] [--chromium PATH] ' +
+   '[--compare DIR]');
 const site = path.resolve(options.site);
-for (const file of ['index.html', 'morphlane.js', 'morphlane.wasm', 'morphlane.data']) {
-  if (!fs.existsSync(path.join(site, file))) {
-    console.error(`${site}/${file} is missing (run scripts/web)`);
-    process.exit(1);
+for (const folder of [site, ...(options.compare ? [path.resolve(options.compare)] : [])]) {
+  for (const file of ['index.html', 'morphlane.js', 'morphlane.wasm', 'morphlane.data']) {
+    if (!fs.existsSync(path.join(folder, file))) {
+      console.error(`${folder}/${file} is missing (run scripts/web)`);
+      process.exit(1);
+    }
   }
 }
 const { chromium } = createRequire(path.join(root, 'tests/web/package.json'))('playwright-core');
@@ -111,8 +110,12 @@ const median = (values) => {
 };
 const spread = (values) => `${Math.min(...values).toFixed(0)}-${Math.max(...values).toFixed(0)}`;
 
-const server = await startServer({ site, encodings: options.encodings.split(',').filter(Boolean) });
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
+// With --compare, each timed load of the site is followed by one of the other build (the
+// one before a change, say), so that both meet the machine's same moments.
+const encodings = options.encodings.split(',').filter(Boolean);
+const servers = [await startServer({ site, encodings })];
+if (options.compare) servers.push(await startServer({ site: path.resolve(options.compare), encodings }));
+const urls = servers.map((s) => `http://127.0.0.1:${s.address().port}/index.html`);
 const browser = await chromium.launch({
   executablePath: options.chromium,
   headless: true,
@@ -120,21 +123,30 @@ const browser = await chromium.launch({
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
 });
 const loads = [];
+const compared = [];
 try {
-  await loadOnce(browser, url);  // a first load warms the browser's own start-up, not timed
+  await loadOnce(browser, urls[0]);  // a first load warms the browser's own start-up, not timed
   for (let i = 0; i < Number(options.loads); ++i) {
-    const load = await loadOnce(browser, url);
+    const load = await loadOnce(browser, urls[0]);
     load.bytes = load.transfers.reduce((sum, t) => sum + t.bytes, 0);
     loads.push(load);
     console.log(`load ${i + 1}: interactive ${load.interactive.toFixed(0)} ms (first frame ` +
                 `${load.firstFrame.toFixed(0)} ms, wasm in ${load.wasm.toFixed(0)} ms, data in ` +
                 `${load.data.toFixed(0)} ms), ${load.bytes} bytes transferred`);
+    if (urls[1]) compared.push(await loadOnce(browser, urls[1]));
   }
 } finally {
   await browser.close();
-  server.close();
+  for (const server of servers) server.close();
 }
 
+if (compared.length) {
+  for (const phase of ['firstFrame', 'interactive']) {
+    const values = compared.map((l) => l[phase]);
+    console.log(`compared build (${options.compare}), median ${phase}: ` +
+                `${median(values).toFixed(0)} ms (${spread(values)})`);
+  }
+}
 console.log('what the page loads (transferred, with headers):');
 for (const t of loads[0].transfers) {
   console.log(`  ${path.basename(new URL(t.url).pathname)}: ${t.bytes} bytes (${t.encoding})`);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "engine/audio/Synthesizer.h"
@@ -13,6 +14,12 @@ namespace {
 constexpr float kLongestClip = 10.0f;  // seconds; longer is an authoring slip
 constexpr float kNyquist = AudioClip::kSampleRate / 2.0f;
 std::atomic<bool> lazySynthesis{false};
+
+// The samples of clips loaded lazily, oldest first, until they are rendered or gone.
+std::deque<std::weak_ptr<const ClipSamples>>& WaitingClips() {
+  static std::deque<std::weak_ptr<const ClipSamples>> waiting;
+  return waiting;
+}
 
 struct Check {
   const std::string& file;
@@ -85,6 +92,19 @@ void AudioClip::SetLazySynthesis(bool lazy) {
   lazySynthesis.store(lazy);
 }
 
+bool AudioClip::RenderWaitingClip() {
+  auto& waiting = WaitingClips();
+  while (!waiting.empty()) {
+    const std::shared_ptr<const ClipSamples> samples = waiting.front().lock();
+    waiting.pop_front();
+    if (samples && !samples->rendered()) {
+      samples->Get();
+      return true;
+    }
+  }
+  return false;
+}
+
 void AudioClip::OnLoaded() {
   Validate();
   if (!lazySynthesis.load()) {
@@ -96,6 +116,7 @@ void AudioClip::OnLoaded() {
                                                  [synthesizer, layers = layers, volume = volume] {
                                                    return synthesizer.Render(layers, volume);
                                                  });
+  WaitingClips().push_back(samples_);
 }
 
 void AudioClip::Synthesize() {

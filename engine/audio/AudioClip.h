@@ -72,8 +72,13 @@ class AudioClip final : public Asset {
   // leaves the rendering to the first use when the run renders lazily.
   void OnLoaded() override;
   // Whether clips loaded from now on render on first use (headless runs: most never
-  // play a sound anyone hears). Process-wide; off by default.
+  // play a sound anyone hears; the browser, which renders them once the game shows).
+  // Process-wide; off by default.
   static void SetLazySynthesis(bool lazy);
+  // Renders the next clip loaded lazily that has not been rendered yet, if one is left
+  // (main thread only); false once none is. The browser calls it while it is idle, so
+  // that a clip is ready before it first plays.
+  static bool RenderWaitingClip();
   // Renders the layers again after they were changed in code.
   void Synthesize();
   // Uses these samples as the clip (code-made clips, tests).

@@ -3,6 +3,7 @@
 // headless run that nobody listens to never renders a sound: its mixer only counts
 // frames, which the length alone answers. Rendering is a pure function of the clip's
 // recipe, so samples made late are the same, sample for sample, as samples made early.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -18,13 +19,16 @@ class ClipSamples {
   ClipSamples(int frameCount, Render render);
 
   int frameCount() const { return frameCount_; }
+  // Whether Get() has the samples ready (rendered or given).
+  bool rendered() const { return rendered_.load(std::memory_order_acquire); }
   // Any thread: the first caller renders, a caller meanwhile waits for that render.
   const std::vector<float>& Get() const;
 
  private:
   int frameCount_;
   mutable Render render_;
-  mutable std::once_flag rendered_;
+  mutable std::once_flag once_;
+  mutable std::atomic<bool> rendered_;
   mutable std::vector<float> samples_;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 
 namespace {
@@ -71,8 +72,28 @@ EM_JS(void, ml_start_audio, (), {
   if (context.state === 'suspended') context.resume();
 });
 
+// What the current context really has: antialias 1, alpha 2, depth 4, stencil 8.
+EM_JS(int, ml_context_attributes, (), {
+  var a = GLctx.getContextAttributes();
+  return (a.antialias ? 1 : 0) | (a.alpha ? 2 : 0) | (a.depth ? 4 : 0) | (a.stencil ? 8 : 0);
+});
+
 EM_JS(void, ml_signal_running, (), {
   if (Module.onGameRunning) Module.onGameRunning();
+});
+
+// One sound per idle moment of the page (or every 50 ms where the browser has no idle
+// callbacks, and at the latest after a second), until every sound is ready.
+EM_JS(void, ml_render_sounds_when_idle, (), {
+  var next = function() {
+    if (window.requestIdleCallback) {
+      window.requestIdleCallback(step, {timeout: 1000});
+    } else {
+      setTimeout(step, 50);
+    }
+  };
+  var step = function() { if (_ml_web_render_sound()) next(); };
+  next();
 });
 // clang-format on
 
@@ -91,6 +112,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void ml_web_audio_rate(int rate) {
   if (ml::AudioMixer* mixer = ml::AudioMixer::Find()) mixer->SetOutputRate(rate);
+}
+
+// Renders one sound that waits for its samples; false once none waits.
+EMSCRIPTEN_KEEPALIVE int ml_web_render_sound() {
+  return ml::AudioClip::RenderWaitingClip() ? 1 : 0;
 }
 
 // Returns the interleaved stereo frames (silence when the game has no mixer).
@@ -132,8 +158,16 @@ void StartAudio() {
   ml_start_audio();
 }
 
+int ContextAttributes() {
+  return ml_context_attributes();
+}
+
 void SignalRunning() {
   ml_signal_running();
+}
+
+void RenderSoundsWhenIdle() {
+  ml_render_sounds_when_idle();
 }
 
 }  // namespace ml::web

@@ -15,7 +15,11 @@ void Vibrate(const int* pattern, int count);
 // Starts Web Audio (call from a touch or click: browsers allow sound only after one).
 // Its callback pulls frames from the engine's mixer.
 void StartAudio();
+// The current WebGL context's antialias (1), alpha (2), depth (4) and stencil (8).
+int ContextAttributes();
 // Tells the page the game is running, so it hides its loading bar.
 void SignalRunning();
+// Renders the sounds that wait for their samples, one whenever the page is idle.
+void RenderSoundsWhenIdle();
 
 }  // namespace ml::web

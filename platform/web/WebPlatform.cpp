@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
@@ -18,7 +19,7 @@ namespace ml {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-constexpr const char* kFont = "/fonts/DejaVuSans.ttf";
+constexpr const char* kFont = "/fonts/DejaVuSans.atlas";
 
 void MirrorTrace(const std::string& line) {
   web::ConsoleLog(line);
@@ -45,6 +46,13 @@ void Vibrate(HapticPattern pattern) {
   }
 }
 
+int AttributeBits(const EmscriptenWebGLContextAttributes& a) {
+  return (a.antialias ? 1 : 0) | (a.alpha ? 2 : 0) | (a.depth ? 4 : 0) | (a.stencil ? 8 : 0);
+}
+
+// The page makes the canvas's context early, while the game downloads (index.html), and
+// a canvas keeps its first context: this then takes that one, whose attributes must be
+// these.
 bool CreateContext() {
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
@@ -54,25 +62,42 @@ bool CreateContext() {
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_TRUE;
+  // The renderer needs nothing beyond WebGL 2 itself; switching every extension on took
+  // the context's creation a few dozen milliseconds.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
       emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     LogError("web: this browser has no WebGL 2");
     return false;
   }
-  return emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
+  if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  if (web::ContextAttributes() != AttributeBits(attributes)) {
+    LogError(
+        "web: the canvas's WebGL context has other attributes than the game asks for "
+        "(the page's early context in index.html and CreateContext must agree)");
+  }
+  return true;
 }
 
 }  // namespace
 
 bool WebPlatform::Open() {
   SceneManager::Get().trace().SetMirror(&MirrorTrace);
+  // Sounds wait until the game shows (the page renders them when idle, or the mixer
+  // when one plays first; both on the page's one thread): rendering them all at load
+  // held the first frame back by a sixth of a second.
+  AudioClip::SetLazySynthesis(true);
   return CreateContext();
 }
 
 SystemList WebPlatform::Systems() {
   SystemList systems;
-  systems.push_back(std::make_unique<Renderer>(kFont));
+  auto renderer = std::make_unique<Renderer>(kFont);
+  // SwiftShader, the browser's GL without a GPU, compiles each drawing state at its first
+  // draw in the GPU's process: warmed up here, that runs beside the scene's load.
+  renderer->WarmUp();
+  systems.push_back(std::move(renderer));
   return systems;
 }
 
@@ -105,6 +130,7 @@ void WebPlatform::Present() {
   if (running_) return;
   running_ = true;
   web::SignalRunning();
+  web::RenderSoundsWhenIdle();
 }
 
 void WebPlatform::UpdateSize() {

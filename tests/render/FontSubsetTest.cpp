@@ -1,7 +1,8 @@
-// The HUD font is DejaVu Sans cut down at build time to the characters the atlas bakes.
-// The cut must lose nothing a player sees: it draws exactly what the whole font draws,
-// and every text the content can show finds its glyphs (a missing one would show the
-// replacement mark).
+// The HUD font is DejaVu Sans cut down at build time to the characters the atlas bakes,
+// and its atlas is baked at build time too. Neither may change what a player sees: the
+// cut draws exactly what the whole font draws, the baked atlas is exactly what the game
+// would bake at start-up, and every text the content can show finds its glyphs (a
+// missing one would show the replacement mark).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,41 +66,52 @@ std::string Hex(uint32_t cp) {
   return out.str();
 }
 
-TEST(FontSubset, DrawsExactlyWhatTheWholeFontDraws) {
-  const FontAtlas& cut = CutFont();
-  const FontAtlas& whole = WholeFont();
-  ASSERT_TRUE(cut.loaded());
-  ASSERT_TRUE(whole.loaded());
-  EXPECT_EQ(cut.ascent(), whole.ascent());
-  EXPECT_EQ(cut.descent(), whole.descent());
-  EXPECT_EQ(cut.lineHeight(), whole.lineHeight());
-  EXPECT_TRUE(cut.pixels() == whole.pixels()) << "the atlases differ";
+// The same metrics, pixels, glyphs and kerning, compared exactly.
+void ExpectSameAtlas(const FontAtlas& actual, const FontAtlas& expected) {
+  ASSERT_TRUE(actual.loaded());
+  ASSERT_TRUE(expected.loaded());
+  EXPECT_EQ(actual.ascent(), expected.ascent());
+  EXPECT_EQ(actual.descent(), expected.descent());
+  EXPECT_EQ(actual.lineHeight(), expected.lineHeight());
+  EXPECT_EQ(actual.width(), expected.width());
+  EXPECT_EQ(actual.height(), expected.height());
+  EXPECT_TRUE(actual.pixels() == expected.pixels()) << "the atlases differ";
 
   std::vector<std::pair<const Glyph*, const Glyph*>> baked;
   for (uint32_t cp = 0; cp < 0x30000; ++cp) {
-    const Glyph* a = cut.Find(cp);
-    const Glyph* b = whole.Find(cp);
-    ASSERT_EQ(a != nullptr, b != nullptr)
-        << Hex(cp) << (a ? " is only in the cut font" : " was cut");
+    const Glyph* a = actual.Find(cp);
+    const Glyph* b = expected.Find(cp);
+    ASSERT_EQ(a != nullptr, b != nullptr) << Hex(cp) << (a ? " is one too many" : " is missing");
     if (!a) continue;
     EXPECT_EQ(a->advance, b->advance) << Hex(cp);
     EXPECT_EQ(a->offset, b->offset) << Hex(cp);
     EXPECT_EQ(a->size, b->size) << Hex(cp);
     EXPECT_EQ(a->uvMin, b->uvMin) << Hex(cp);
+    EXPECT_EQ(a->uvMax, b->uvMax) << Hex(cp);
     baked.emplace_back(a, b);
   }
   EXPECT_GT(baked.size(), 95u);  // printable ASCII and the symbols
 
   int kerned = 0;
-  for (const auto& [left, wholeLeft] : baked) {
-    for (const auto& [right, wholeRight] : baked) {
-      const float kerning = cut.Kerning(*left, *right);
-      ASSERT_EQ(kerning, whole.Kerning(*wholeLeft, *wholeRight))
+  for (const auto& [left, expectedLeft] : baked) {
+    for (const auto& [right, expectedRight] : baked) {
+      const float kerning = actual.Kerning(*left, *right);
+      ASSERT_EQ(kerning, expected.Kerning(*expectedLeft, *expectedRight))
           << Hex(left->codepoint) << " " << Hex(right->codepoint);
       kerned += kerning != 0.0f;
     }
   }
   EXPECT_GT(kerned, 100);  // "AV", "To", "LT"... the kerning came along
+}
+
+TEST(FontSubset, DrawsExactlyWhatTheWholeFontDraws) {
+  ExpectSameAtlas(CutFont(), WholeFont());
+}
+
+TEST(FontSubset, TheBakedAtlasIsWhatTheGameWouldBake) {
+  FontAtlas baked;
+  ASSERT_TRUE(baked.LoadFile(ML_TEST_FONT_ATLAS)) << baked.error();
+  ExpectSameAtlas(baked, CutFont());
 }
 
 TEST(FontSubset, CoversEveryTextInTheContent) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "render/FontAtlas.h"
 #include "render/TextLayout.h"
@@ -51,6 +56,58 @@ TEST(FontAtlas, BadFilesSayWhich) {
   EXPECT_FALSE(font.LoadMemory({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, "junk.ttf"));
   EXPECT_NE(font.error().find("junk.ttf"), std::string::npos);
   EXPECT_FALSE(font.loaded());
+}
+
+// A baked atlas cut short anywhere, or with a part out of place, is refused, naming the
+// file; a whole one reads back exactly what was written.
+TEST(FontAtlas, ReadsBackWhatItWritesAndRefusesBrokenAtlases) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("font_atlas_test_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  FontAtlas font;
+  ASSERT_TRUE(font.LoadFile(ML_TEST_FONT)) << font.error();
+  const std::string whole = (folder / "whole.atlas").string();
+  ASSERT_TRUE(font.SaveBaked(whole)) << font.error();
+  EXPECT_FALSE(fs::exists(whole + ".part"));
+  FontAtlas again;
+  ASSERT_TRUE(again.LoadFile(whole)) << again.error();
+  EXPECT_TRUE(again.pixels() == Font().pixels());
+  EXPECT_EQ(again.Kerning(*again.Find('A'), *again.Find('V')),
+            Font().Kerning(*Font().Find('A'), *Font().Find('V')));
+
+  std::ifstream in(whole, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  const size_t header = 8 + 4 * 5 + 4;  // magic, sizes and metrics, glyph count
+  struct Case {
+    const char* what;
+    size_t keep;      // bytes kept from the start
+    size_t flip = 0;  // a byte to change, 0 for none
+  };
+  const Case cases[] = {
+      {"the magic alone", 8},
+      {"cut in the header", 20},
+      {"cut in the glyphs", header + 30},
+      {"cut in the pixels", bytes.size() - 100},
+      {"a longer pixel block", bytes.size() + 1},
+      {"a huge glyph count", bytes.size(), header - 1},
+      {"glyphs out of order", bytes.size(), header + 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> broken(bytes.begin(), bytes.begin() + std::min(c.keep, bytes.size()));
+    broken.resize(c.keep, 0);
+    if (c.flip) broken[c.flip] ^= 0x7F;
+    const std::string file = (folder / "broken.atlas").string();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(broken.data()),
+               static_cast<std::streamsize>(broken.size()));
+    FontAtlas bad;
+    EXPECT_FALSE(bad.LoadFile(file)) << c.what;
+    EXPECT_NE(bad.error().find("broken.atlas"), std::string::npos) << c.what << ": " << bad.error();
+    EXPECT_FALSE(bad.loaded()) << c.what;
+  }
+  fs::remove_all(folder);
 }
 
 TEST(FontAtlas, DecodesUtf8) {

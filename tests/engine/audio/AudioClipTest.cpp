@@ -112,4 +112,43 @@ TEST(AudioClip, SamplesHandedOutStayValidWhenTheClipIsRenderedAgain) {
   EXPECT_GT(clip.frameCount(), static_cast<int>(before));
 }
 
+// The browser loads its clips lazily and renders them while the page is idle; a clip
+// played before its turn is rendered by the mixer. Either way each renders once, and
+// to the samples a clip rendered at load has.
+TEST(AudioClip, LazyClipsRenderOnceWhenTheirTurnComesOrWhenFirstUsed) {
+  struct LazyWhileHere {
+    LazyWhileHere() { ml::AudioClip::SetLazySynthesis(true); }
+    ~LazyWhileHere() { ml::AudioClip::SetLazySynthesis(false); }
+  };
+  ml::SynthLayer note;
+  note.waveform = ml::Waveform::Noise;
+  note.filter = ml::FilterKind::Lowpass;
+  note.duration = 0.3f;
+  ml::AudioClip eager;
+  eager.layers = {note};
+  eager.Synthesize();
+  while (ml::AudioClip::RenderWaitingClip()) {
+  }
+
+  LazyWhileHere lazy;
+  ml::AudioClip first, second;
+  first.layers = second.layers = {note};
+  first.OnLoaded();
+  second.OnLoaded();
+  {
+    ml::AudioClip gone;
+    gone.layers = {note};
+    gone.OnLoaded();
+  }
+  EXPECT_FALSE(first.sharedSamples()->rendered());
+  EXPECT_EQ(first.frameCount(), eager.frameCount());  // known before rendering
+  EXPECT_EQ(second.samples(), eager.samples());       // played first: the mixer renders it
+  EXPECT_TRUE(second.sharedSamples()->rendered());
+
+  EXPECT_TRUE(ml::AudioClip::RenderWaitingClip());  // the first clip's turn
+  EXPECT_TRUE(first.sharedSamples()->rendered());
+  EXPECT_FALSE(ml::AudioClip::RenderWaitingClip());  // the second is done, the third gone
+  EXPECT_EQ(first.samples(), eager.samples());
+}
+
 }  // namespace

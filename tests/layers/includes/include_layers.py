@@ -22,6 +22,7 @@ RULES["engine/ui"] = {"engine/core", "engine/input"}
 RULES["engine"] = ENGINE  # EngineSetup composes every layer
 
 RULES["render"] = ENGINE
+RULES["render/tools"] = ENGINE | {"render"}  # build-time tools (the font atlas's baker)
 RULES["platform"] = ENGINE | {"render"}
 for kind in ["headless", "desktop", "web"]:
     RULES[f"platform/{kind}"] = ENGINE | {"render", "platform"}

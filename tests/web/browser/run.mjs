@@ -13,19 +13,13 @@ import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
+import { parseOptions } from '../../../scripts/web-options.mjs';
 
-const options = {
+const options = parseOptions(process.argv.slice(2), {
   site: 'build-web', scene: 'RenderDemo', tap: '0.5,0.915', expect: 'sound',
   click: 'yes', out: 'browser.png', chromium: '/usr/bin/chromium', timeout: '60000',
-};
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || i + 1 >= process.argv.length) {
-    console.error(`unknown or incomplete argument ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = process.argv[i + 1];
-}
+}, 'node run.mjs --site DIR [--scene NAME] [--tap X,Y;...] [--expect EVENT;...] [--click yes|no] ' +
+   '[--out FILE] [--chromium PATH] [--timeout MS]');
 const timeout = Number(options.timeout);
 let passed = 0;
 let failed = 0;

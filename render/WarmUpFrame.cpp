@@ -1,0 +1,72 @@
+#include "render/WarmUpFrame.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace ml {
+namespace {
+
+MeshInstance Mesh(MeshShape shape, glm::vec3 at) {
+  MeshInstance m;
+  m.key.shape = shape;
+  m.model = glm::translate(glm::mat4(1.0f), at);
+  return m;
+}
+
+UiItem Shape(glm::vec2 min, glm::vec2 max) {
+  UiItem item;
+  item.min = min;
+  item.max = max;
+  return item;
+}
+
+}  // namespace
+
+void BuildWarmUpFrame(RenderFrame& frame) {
+  frame.Clear();
+  frame.width = 64;
+  frame.height = 96;
+  frame.camera = CameraView{};
+  frame.light = LightSetup{};
+  frame.environment = EnvironmentSetup{};
+  frame.environment.fog = true;
+
+  frame.meshes.push_back(Mesh(MeshShape::Box, {0.0f, 0.5f, 2.0f}));
+  frame.meshes.push_back(Mesh(MeshShape::Plane, {0.0f, 0.0f, 2.0f}));
+  MeshInstance unlit = Mesh(MeshShape::Sphere, {-1.0f, 1.0f, 2.0f});
+  unlit.unlit = true;
+  unlit.castShadows = false;
+  unlit.receiveShadows = false;
+  frame.meshes.push_back(unlit);
+  MeshInstance glass = Mesh(MeshShape::Box, {1.0f, 1.0f, 1.5f});
+  glass.transparent = true;
+  glass.castShadows = false;
+  glass.color.w = 0.5f;
+  frame.meshes.push_back(glass);
+  glass.writesDepth = true;
+  glass.model = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.5f, 1.0f));
+  frame.meshes.push_back(glass);
+
+  frame.particles.push_back({{0.0f, 1.0f, 1.0f}, 0.3f, glm::vec4(1.0f), false, false});
+  frame.particles.push_back({{0.2f, 1.0f, 1.0f}, 0.3f, glm::vec4(1.0f), true, false});
+  frame.particles.push_back({{0.0f, 0.01f, 1.0f}, 0.3f, glm::vec4(1.0f), false, true});
+
+  UiItem panel = Shape({4.0f, 4.0f}, {40.0f, 30.0f});
+  panel.cornerRadius = 4.0f;
+  panel.borderWidth = 2.0f;
+  panel.borderColor = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  panel.bottomColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+  frame.ui.push_back(panel);
+  UiItem ellipse = Shape({44.0f, 4.0f}, {60.0f, 20.0f});
+  ellipse.shape = UiShapeKind::Ellipse;
+  frame.ui.push_back(ellipse);
+  UiItem text = Shape({4.0f, 40.0f}, {60.0f, 90.0f});
+  text.kind = UiItemKind::Text;
+  text.text = "Aa1";
+  text.fontSize = 20.0f;
+  text.bold = true;
+  text.outlineWidth = 2.0f;
+  text.outlineColor = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  frame.ui.push_back(text);
+}
+
+}  // namespace ml
