@@ -26,6 +26,9 @@ constexpr int kLinkPositionIterations = 3;
 constexpr float kRestSpeed = 0.05f;
 constexpr float kRestSpin = 0.05f;
 constexpr float kTimeToSleep = 0.5f;
+// A solver pass that changes no impulse by more than this (a millimetre a second on
+// the lightest bone) has converged.
+constexpr float kSettledImpulse = 1e-4f;
 // A contact closing faster than this is an impact.
 constexpr float kLastingApproach = 0.5f;
 
@@ -109,12 +112,20 @@ void BodySolver::Step(float dt) {
   GatherLinks();
   GatherContacts(dt);
   WarmStart();
+  for (Link& link : links_) PrepareLink(link, dt);
+  // Iterating stops early once a pass changes no impulse by more than a trifle: a
+  // warm-started heap at rest or a body flying free is solved in a pass or two, and
+  // only a pile being knocked about takes every pass.
   for (int i = 0; i < world_.solverIterations; ++i) {
-    for (Link& link : links_) SolveLink(link, dt);
-    for (Contact& contact : contacts_) SolveContact(contact);
+    float change = 0.0f;
+    for (Link& link : links_) change = std::max(change, SolveLink(link));
+    for (Contact& contact : contacts_) change = std::max(change, SolveContact(contact));
+    if (change < kSettledImpulse) break;
   }
   for (int i = 0; i < world_.solverIterations; ++i) {
-    for (Contact& contact : contacts_) PushOut(contact);
+    float change = 0.0f;
+    for (Contact& contact : contacts_) change = std::max(change, PushOut(contact));
+    if (change < kSettledImpulse) break;
   }
   Integrate(dt);
   for (int i = 0; i < kLinkPositionIterations; ++i) {
@@ -132,12 +143,12 @@ void BodySolver::Reserve(size_t bodies, size_t colliders, size_t joints) {
   const size_t contacts = bodies * kContactsPerBody;
   bodies_.reserve(bodies);
   island_.reserve(bodies);
+  chain_.reserve(bodies);
   islandRest_.reserve(bodies);
   contacts_.reserve(contacts);
   points_.reserve(contacts * kPointsPerContact);
   candidates_.reserve(colliders);
   links_.reserve(joints);
-  linkedPairs_.reserve(joints);
   cache_.Reserve(contacts * kPointsPerContact);
 }
 
@@ -179,6 +190,7 @@ void BodySolver::GatherBodies(float dt) {
   }
   island_.resize(bodies_.size());
   for (size_t i = 0; i < island_.size(); ++i) island_[i] = static_cast<int>(i);
+  chain_.assign(island_.begin(), island_.end());
 }
 
 void BodySolver::Launch(Body& b, float dt) {
@@ -241,7 +253,6 @@ void BodySolver::ConfigureAnchor(DistanceJoint& joint) const {
 
 void BodySolver::GatherLinks() {
   links_.clear();
-  linkedPairs_.clear();
   for (DistanceJoint* joint : world_.joints_) {
     if (!joint->IsActiveAndEnabled()) continue;
     const Rigidbody* own = joint->sceneObject().GetComponent<Rigidbody>();
@@ -267,17 +278,11 @@ void BodySolver::GatherLinks() {
     if (b >= 0) {
       const Body& bodyB = bodies_[static_cast<size_t>(b)];
       link.localB = glm::conjugate(bodyB.rotation) * (endB - bodyB.com);
-      linkedPairs_.emplace_back(std::min(a, b), std::max(a, b));
       Join(a, b);
+      Unite(chain_, a, b);
     }
     links_.push_back(link);
   }
-  std::sort(linkedPairs_.begin(), linkedPairs_.end());
-}
-
-bool BodySolver::Linked(int a, int b) const {
-  return std::binary_search(linkedPairs_.begin(), linkedPairs_.end(),
-                            std::make_pair(std::min(a, b), std::max(a, b)));
 }
 
 void BodySolver::GatherContacts(float dt) {
@@ -308,7 +313,9 @@ void BodySolver::GatherContactsOf(int a, float dt) {
     if (index == body.entry || other.collider->isTrigger) continue;
     if (&other.collider->sceneObject() == &own.collider->sceneObject()) continue;
     const int b = other.body;
-    if (b >= 0 && (bodies_[static_cast<size_t>(b)].queried || Linked(a, b))) continue;
+    if (b >= 0 && (bodies_[static_cast<size_t>(b)].queried || Root(chain_, a) == Root(chain_, b))) {
+      continue;
+    }
     float margin = reach;
     if (b >= 0) margin += glm::length(bodies_[static_cast<size_t>(b)].velocity) * dt;
     const float friction = 0.5f * (own.collider->friction + other.collider->friction);
@@ -321,19 +328,19 @@ void BodySolver::GatherContactsOf(int a, float dt) {
   }
 }
 
-int BodySolver::Island(int a) {
-  while (island_[static_cast<size_t>(a)] != a) {
-    int& parent = island_[static_cast<size_t>(a)];
-    parent = island_[static_cast<size_t>(parent)];  // halve the path as we go
+int BodySolver::Root(std::vector<int>& parents, int a) {
+  while (parents[static_cast<size_t>(a)] != a) {
+    int& parent = parents[static_cast<size_t>(a)];
+    parent = parents[static_cast<size_t>(parent)];  // halve the path as we go
     a = parent;
   }
   return a;
 }
 
-void BodySolver::Join(int a, int b) {
-  const int ra = Island(a);
-  const int rb = Island(b);
-  if (ra != rb) island_[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+void BodySolver::Unite(std::vector<int>& parents, int a, int b) {
+  const int ra = Root(parents, a);
+  const int rb = Root(parents, b);
+  if (ra != rb) parents[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
 }
 
 bool BodySolver::RouseIslands(float dt) {
@@ -493,8 +500,8 @@ void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3
 
 // Penetration is undone by a velocity of its own that moves the bodies this step and
 // is then forgotten, so pushing bricks apart never makes them jump.
-void BodySolver::PushOut(Contact& c) {
-  if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return;
+float BodySolver::PushOut(Contact& c) {
+  if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return 0.0f;
   Body& bodyA = bodies_[static_cast<size_t>(c.a)];
   Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
   float speed = glm::dot(bodyA.pushVelocity, c.normal) + glm::dot(bodyA.pushSpin, c.armA[0]);
@@ -509,45 +516,43 @@ void BodySolver::PushOut(Contact& c) {
     bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
     bodyB->pushSpin -= c.turnB[0] * delta;
   }
+  return std::abs(delta);
 }
 
-// Along one of the contact's directions (0 the normal, 1 and 2 the tangents), with the
-// lever arms worked out once for the step.
-float BodySolver::ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const {
-  const Body& bodyA = bodies_[static_cast<size_t>(c.a)];
-  float speed = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
-  if (c.b >= 0) {
-    const Body& bodyB = bodies_[static_cast<size_t>(c.b)];
-    speed -= glm::dot(bodyB.velocity, direction) + glm::dot(bodyB.spin, c.armB[k]);
-  }
-  return speed;
-}
-
-void BodySolver::ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount) {
+// Along the contact's normal and its two tangents, with the lever arms worked out once
+// for the step: each direction costs a handful of dot products per body.
+float BodySolver::SolveContact(Contact& c) {
   Body& bodyA = bodies_[static_cast<size_t>(c.a)];
-  bodyA.velocity += direction * (amount * bodyA.inverseMass);
-  bodyA.spin += c.turnA[k] * amount;
-  if (c.b >= 0) {
-    Body& bodyB = bodies_[static_cast<size_t>(c.b)];
-    bodyB.velocity -= direction * (amount * bodyB.inverseMass);
-    bodyB.spin -= c.turnB[k] * amount;
-  }
-}
-
-void BodySolver::SolveContact(Contact& c) {
-  const float approach = ContactSpeed(c, 0, c.normal);
-  const float total = std::max(c.normalImpulse + c.normalMass * (c.bias - approach), 0.0f);
-  ContactImpulse(c, 0, c.normal, total - c.normalImpulse);
+  Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
+  auto speed = [&](int k, const glm::vec3& direction) {
+    float v = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
+    if (bodyB) v -= glm::dot(bodyB->velocity, direction) + glm::dot(bodyB->spin, c.armB[k]);
+    return v;
+  };
+  auto push = [&](int k, const glm::vec3& direction, float amount) {
+    bodyA.velocity += direction * (amount * bodyA.inverseMass);
+    bodyA.spin += c.turnA[k] * amount;
+    if (bodyB) {
+      bodyB->velocity -= direction * (amount * bodyB->inverseMass);
+      bodyB->spin -= c.turnB[k] * amount;
+    }
+  };
+  const float total =
+      std::max(c.normalImpulse + c.normalMass * (c.bias - speed(0, c.normal)), 0.0f);
+  float change = std::abs(total - c.normalImpulse);
+  push(0, c.normal, total - c.normalImpulse);
   c.normalImpulse = total;
 
   const float limit = c.friction * c.normalImpulse;
   auto rub = [&](int k, const glm::vec3& tangent, float mass, float& accumulated) {
-    const float next = std::clamp(accumulated - mass * ContactSpeed(c, k, tangent), -limit, limit);
-    ContactImpulse(c, k, tangent, next - accumulated);
+    const float next = std::clamp(accumulated - mass * speed(k, tangent), -limit, limit);
+    change = std::max(change, std::abs(next - accumulated));
+    push(k, tangent, next - accumulated);
     accumulated = next;
   };
   rub(1, c.tangent1, c.tangentMass1, c.tangentImpulse1);
   rub(2, c.tangent2, c.tangentMass2, c.tangentImpulse2);
+  return change;
 }
 
 glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {
@@ -566,28 +571,43 @@ glm::vec3 BodySolver::LinkEndB(const Link& link, glm::vec3& rB) const {
   return body.com + rB;
 }
 
-void BodySolver::SolveLink(Link& link, float dt) {
+// The ends, their lever arms and the link's stiffness against them hold for the whole
+// velocity solve (poses only change when the bodies move at its end).
+void BodySolver::PrepareLink(Link& link, float dt) {
+  link.active = false;
   if (bodies_[static_cast<size_t>(link.a)].asleep) return;
-  glm::vec3 rA;
-  glm::vec3 rB;
-  const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
-  const glm::vec3 drift = RelativeVelocity(link.a, link.b, rA, rB);
+  const glm::vec3 error = LinkEndA(link, link.rA) - LinkEndB(link, link.rB);
   if (link.maxDistance <= 0.0f) {
-    const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
+    const glm::mat3 k = PointMass(link.a, link.b, link.rA, link.rB);
     if (std::abs(glm::determinant(k)) < 1e-12f) return;
-    const glm::vec3 impulse = glm::inverse(k) * (-drift - error * (kLinkStiffness / dt));
-    ApplyImpulse(link.a, link.b, rA, rB, impulse);
+    link.inverseMass = glm::inverse(k);
+    link.bias = error * (kLinkStiffness / dt);
+    link.active = true;
     return;
   }
   const float length = glm::length(error);
   if (length <= link.maxDistance) return;
-  const glm::vec3 n = error / length;
-  const float k = EffectiveMass(link.a, link.b, rA, rB, n);
-  const float stretch = length - link.maxDistance;
-  const float delta = -(glm::dot(drift, n) + stretch * (kLinkStiffness / dt)) / k;
+  link.direction = error / length;
+  link.directionMass = EffectiveMass(link.a, link.b, link.rA, link.rB, link.direction);
+  link.stretchBias = (length - link.maxDistance) * (kLinkStiffness / dt);
+  link.active = true;
+}
+
+float BodySolver::SolveLink(Link& link) {
+  if (!link.active) return 0.0f;
+  const glm::vec3 drift = RelativeVelocity(link.a, link.b, link.rA, link.rB);
+  if (link.maxDistance <= 0.0f) {
+    const glm::vec3 impulse = link.inverseMass * (-drift - link.bias);
+    ApplyImpulse(link.a, link.b, link.rA, link.rB, impulse);
+    return glm::length(impulse);
+  }
+  const glm::vec3& n = link.direction;
+  const float delta = -(glm::dot(drift, n) + link.stretchBias) / link.directionMass;
   const float total = std::min(link.ropeImpulse + delta, 0.0f);  // a rope only pulls
-  ApplyImpulse(link.a, link.b, rA, rB, n * (total - link.ropeImpulse));
+  const float change = total - link.ropeImpulse;
+  ApplyImpulse(link.a, link.b, link.rA, link.rB, n * change);
   link.ropeImpulse = total;
+  return std::abs(change);
 }
 
 void BodySolver::CorrectLink(Link& link) {

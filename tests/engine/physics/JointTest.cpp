@@ -115,4 +115,36 @@ TEST_F(PhysicsTest, ARopeLetsABodyFallOnlyToItsLength) {
   EXPECT_LT(weight.transform().position().y, 9.0f);
 }
 
+// A box dropped onto a box lying on the ground lands on it, unless the two are joined:
+// bodies of one chain (the bones of a ragdoll) never collide with each other, so the
+// joined box falls through to the ground as an arm falls across its own chest. A third
+// box joined to neither still lands on both.
+TEST_F(PhysicsTest, JoinedBodiesPassThroughEachOtherButNotThroughOthers) {
+  struct Case {
+    const char* what;
+    bool joined;
+    float restingAt;  // the dropped box's centre once it has come to rest
+  };
+  const Case cases[] = {
+      {"apart: it lands on the lower box", false, 1.5f},
+      {"joined by a slack rope: it falls through to the ground", true, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Ground();
+    ml::Rigidbody& lower = BoxBody("Lower", {0, 0.5f, 5});
+    ml::Rigidbody& upper = BoxBody("Upper", {0, 3, 5});
+    if (c.joined) {
+      auto& rope = upper.sceneObject().AddComponent<ml::DistanceJoint>();
+      rope.connectedBody = &lower;
+      rope.maxDistance = 5;  // never taut here
+    }
+    ml::Rigidbody& stranger = BoxBody("Stranger", {0, 6, 5});
+    Simulate(250);
+    EXPECT_NEAR(upper.transform().position().y, c.restingAt, 0.05f) << c.what;
+    EXPECT_NEAR(lower.transform().position().y, 0.5f, 0.05f) << c.what;
+    EXPECT_GT(stranger.transform().position().y, c.restingAt + 0.9f) << c.what;
+  }
+}
+
 }  // namespace
