@@ -113,20 +113,9 @@ void BodySolver::Step(float dt) {
   GatherContacts(dt);
   WarmStart();
   for (Link& link : links_) PrepareLink(link, dt);
-  // Iterating stops early once a pass changes no impulse by more than a trifle: a
-  // warm-started heap at rest or a body flying free is solved in a pass or two, and
-  // only a pile being knocked about takes every pass.
-  for (int i = 0; i < world_.solverIterations; ++i) {
-    float change = 0.0f;
-    for (Link& link : links_) change = std::max(change, SolveLink(link));
-    for (Contact& contact : contacts_) change = std::max(change, SolveContact(contact));
-    if (change < kSettledImpulse) break;
-  }
-  for (int i = 0; i < world_.solverIterations; ++i) {
-    float change = 0.0f;
-    for (Contact& contact : contacts_) change = std::max(change, PushOut(contact));
-    if (change < kSettledImpulse) break;
-  }
+  GroupByIsland();
+  SolveVelocities();
+  SolvePushOut();
   Integrate(dt);
   for (int i = 0; i < kLinkPositionIterations; ++i) {
     for (Link& link : links_) CorrectLink(link);
@@ -146,6 +135,11 @@ void BodySolver::Reserve(size_t bodies, size_t colliders, size_t joints) {
   chain_.reserve(bodies);
   islandRest_.reserve(bodies);
   contacts_.reserve(contacts);
+  contactOrder_.reserve(contacts);
+  linkOrder_.reserve(joints);
+  contactStart_.reserve(bodies + 1);
+  linkStart_.reserve(bodies + 1);
+  cursor_.reserve(bodies + 1);
   points_.reserve(contacts * kPointsPerContact);
   candidates_.reserve(colliders);
   links_.reserve(joints);
@@ -383,9 +377,16 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
         c.turnB[k] = bodies_[static_cast<size_t>(b)].inverseInertia * c.armB[k];
       }
     }
-    c.normalMass = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.normal);
-    c.tangentMass1 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent1);
-    c.tangentMass2 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent2);
+    // The lever arms give each direction's effective mass as well.
+    auto mass = [&](int k) {
+      float m = bodyA.inverseMass + glm::dot(c.armA[k], c.turnA[k]);
+      if (b >= 0)
+        m += bodies_[static_cast<size_t>(b)].inverseMass + glm::dot(c.armB[k], c.turnB[k]);
+      return 1.0f / std::max(m, 1e-9f);
+    };
+    c.normalMass = mass(0);
+    c.tangentMass1 = mass(1);
+    c.tangentMass2 = mass(2);
     const float approach = glm::dot(RelativeVelocity(a, b, c.rA, c.rB), c.normal);
     // What stops an impact or a blast is no load to start the next step with.
     c.lasting = approach > -kLastingApproach && !bodyA.jolted &&
@@ -400,6 +401,64 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
       c.pushOut = pushOut;
     }
     contacts_.push_back(c);
+  }
+}
+
+void BodySolver::GroupByIsland() {
+  const size_t islands = bodies_.size() + 1;
+  auto group = [&](size_t count, auto islandOf, std::vector<int>& start, std::vector<int>& order) {
+    start.assign(islands, 0);
+    for (size_t i = 0; i < count; ++i) ++start[static_cast<size_t>(islandOf(i)) + 1];
+    for (size_t r = 1; r < islands; ++r) start[r] += start[r - 1];
+    cursor_.assign(start.begin(), start.end());
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      order[static_cast<size_t>(cursor_[static_cast<size_t>(islandOf(i))]++)] = static_cast<int>(i);
+    }
+  };
+  group(
+      contacts_.size(), [this](size_t i) { return Island(contacts_[i].a); }, contactStart_,
+      contactOrder_);
+  group(
+      links_.size(), [this](size_t i) { return Island(links_[i].a); }, linkStart_, linkOrder_);
+}
+
+// Island by island, so that each stops iterating once a pass changes none of its
+// impulses by more than a trifle: a warm-started heap at rest or a brick flying free
+// is solved in a pass or two, and only an island being knocked about, or a ragdoll
+// pulling at its joints, takes every pass.
+void BodySolver::SolveVelocities() {
+  for (size_t r = 0; r + 1 < contactStart_.size(); ++r) {
+    const int c0 = contactStart_[r], c1 = contactStart_[r + 1];
+    const int l0 = linkStart_[r], l1 = linkStart_[r + 1];
+    if (c0 == c1 && l0 == l1) continue;
+    for (int i = 0; i < world_.solverIterations; ++i) {
+      float change = 0.0f;
+      for (int k = l0; k < l1; ++k) {
+        change = std::max(
+            change, SolveLink(links_[static_cast<size_t>(linkOrder_[static_cast<size_t>(k)])]));
+      }
+      for (int k = c0; k < c1; ++k) {
+        change = std::max(
+            change,
+            SolveContact(contacts_[static_cast<size_t>(contactOrder_[static_cast<size_t>(k)])]));
+      }
+      if (change < kSettledImpulse) break;
+    }
+  }
+}
+
+void BodySolver::SolvePushOut() {
+  for (size_t r = 0; r + 1 < contactStart_.size(); ++r) {
+    const int c0 = contactStart_[r], c1 = contactStart_[r + 1];
+    for (int i = 0; i < world_.solverIterations && c0 < c1; ++i) {
+      float change = 0.0f;
+      for (int k = c0; k < c1; ++k) {
+        change = std::max(
+            change, PushOut(contacts_[static_cast<size_t>(contactOrder_[static_cast<size_t>(k)])]));
+      }
+      if (change < kSettledImpulse) break;
+    }
   }
 }
 

@@ -98,6 +98,11 @@ class BodySolver {
   void Join(int a, int b) { Unite(island_, a, b); }
   // Wakes every sleeper in an island with an awake body; true when one woke.
   bool RouseIslands(float dt);
+  // Orders the contacts and links by island (contactOrder_ from contactStart_[r] to
+  // contactStart_[r + 1] are island r's), so each island is solved on its own.
+  void GroupByIsland();
+  void SolveVelocities();
+  void SolvePushOut();
   void WarmStart();
   void StoreImpulses();
   // Puts islands that have rested long enough to sleep.
@@ -133,6 +138,7 @@ class BodySolver {
   // together, and the figure would writhe on the ground without ever coming to rest.
   std::vector<int> chain_;
   std::vector<float> islandRest_;
+  std::vector<int> contactOrder_, contactStart_, linkOrder_, linkStart_, cursor_;
   ContactCache cache_;
 };
 
