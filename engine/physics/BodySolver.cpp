@@ -26,9 +26,9 @@ constexpr int kLinkPositionIterations = 3;
 constexpr float kRestSpeed = 0.05f;
 constexpr float kRestSpin = 0.05f;
 constexpr float kTimeToSleep = 0.5f;
-// A solver pass that changes no impulse by more than this (a millimetre a second on
-// the lightest bone) has converged.
-constexpr float kSettledImpulse = 1e-4f;
+// A solver pass that changes no body's speed by more than this (a millimetre a second)
+// has converged: looser, and a wall of loose bricks would creep.
+constexpr float kSettledSpeed = 0.001f;
 // A contact closing faster than this is an impact.
 constexpr float kLastingApproach = 0.5f;
 
@@ -443,7 +443,7 @@ void BodySolver::SolveVelocities() {
             change,
             SolveContact(contacts_[static_cast<size_t>(contactOrder_[static_cast<size_t>(k)])]));
       }
-      if (change < kSettledImpulse) break;
+      if (change < kSettledSpeed) break;
     }
   }
 }
@@ -457,7 +457,7 @@ void BodySolver::SolvePushOut() {
         change = std::max(
             change, PushOut(contacts_[static_cast<size_t>(contactOrder_[static_cast<size_t>(k)])]));
       }
-      if (change < kSettledImpulse) break;
+      if (change < kSettledSpeed) break;
     }
   }
 }
@@ -507,6 +507,11 @@ void BodySolver::Settle(float dt) {
     b.velocity = b.spin = glm::vec3(0.0f);
     b.body->sleeping_ = true;
   }
+}
+
+float BodySolver::LighterOf(int a, int b) const {
+  const float inverseMass = bodies_[static_cast<size_t>(a)].inverseMass;
+  return b >= 0 ? std::max(inverseMass, bodies_[static_cast<size_t>(b)].inverseMass) : inverseMass;
 }
 
 float BodySolver::EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
@@ -575,7 +580,7 @@ float BodySolver::PushOut(Contact& c) {
     bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
     bodyB->pushSpin -= c.turnB[0] * delta;
   }
-  return std::abs(delta);
+  return std::abs(delta) * LighterOf(c.a, c.b);
 }
 
 // Along the contact's normal and its two tangents, with the lever arms worked out once
@@ -611,7 +616,7 @@ float BodySolver::SolveContact(Contact& c) {
   };
   rub(1, c.tangent1, c.tangentMass1, c.tangentImpulse1);
   rub(2, c.tangent2, c.tangentMass2, c.tangentImpulse2);
-  return change;
+  return change * LighterOf(c.a, c.b);
 }
 
 glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {
@@ -658,7 +663,7 @@ float BodySolver::SolveLink(Link& link) {
   if (link.maxDistance <= 0.0f) {
     const glm::vec3 impulse = link.inverseMass * (-drift - link.bias);
     ApplyImpulse(link.a, link.b, link.rA, link.rB, impulse);
-    return glm::length(impulse);
+    return glm::length(impulse) * LighterOf(link.a, link.b);
   }
   const glm::vec3& n = link.direction;
   const float delta = -(glm::dot(drift, n) + link.stretchBias) / link.directionMass;
@@ -666,7 +671,7 @@ float BodySolver::SolveLink(Link& link) {
   const float change = total - link.ropeImpulse;
   ApplyImpulse(link.a, link.b, link.rA, link.rB, n * change);
   link.ropeImpulse = total;
-  return std::abs(change);
+  return std::abs(change) * LighterOf(link.a, link.b);
 }
 
 void BodySolver::CorrectLink(Link& link) {

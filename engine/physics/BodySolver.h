@@ -108,7 +108,7 @@ class BodySolver {
   // Puts islands that have rested long enough to sleep.
   void Settle(float dt);
 
-  // Each returns the largest change of impulse it made.
+  // Each returns the largest change of speed it made (of the lighter body's centre).
   float SolveContact(Contact& c);
   float PushOut(Contact& c);
   void PrepareLink(Link& link, float dt);
@@ -116,6 +116,7 @@ class BodySolver {
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);
+  float LighterOf(int a, int b) const;  // the larger inverse mass of the two
   float EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                       const glm::vec3& direction) const;
   glm::mat3 PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const;
