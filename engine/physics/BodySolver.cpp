@@ -22,9 +22,11 @@ constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce, so bo
 constexpr float kLinkStiffness = 0.2f;
 constexpr float kLinkCorrection = 0.8f;
 constexpr int kLinkPositionIterations = 3;
-// A body slower than this, turning slower than this, for this long, is at rest.
+// A body whose motion carries no more energy (per unit of its mass) than moving at
+// this speed, for this long, is at rest. Weighing the spin by the body's inertia lets a
+// thin bone turning slowly about its own length rest as a still one does, while a
+// brick tipping over on its edge does not.
 constexpr float kRestSpeed = 0.05f;
-constexpr float kRestSpin = 0.05f;
 constexpr float kTimeToSleep = 0.5f;
 // A solver pass that changes no body's speed by more than this (a millimetre a second)
 // has converged: looser, and a wall of loose bricks would creep.
@@ -494,7 +496,7 @@ void BodySolver::Settle(float dt) {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Body& b = bodies_[i];
     if (b.asleep) continue;
-    const bool still = glm::length(b.velocity) < kRestSpeed && glm::length(b.spin) < kRestSpin;
+    const bool still = MotionEnergy(b) < 0.5f * kRestSpeed * kRestSpeed;
     b.body->restTime_ = still ? b.body->restTime_ + dt : 0.0f;
     float& rest = islandRest_[static_cast<size_t>(Island(static_cast<int>(i)))];
     rest = std::min(rest, b.body->restTime_);
@@ -507,6 +509,12 @@ void BodySolver::Settle(float dt) {
     b.velocity = b.spin = glm::vec3(0.0f);
     b.body->sleeping_ = true;
   }
+}
+
+float BodySolver::MotionEnergy(const Body& b) {
+  const glm::vec3 spin = glm::conjugate(b.rotation) * b.spin;  // about the body's own axes
+  const glm::vec3 inertiaPerMass = b.inverseMass / b.inverseInertiaLocal;
+  return 0.5f * (glm::dot(b.velocity, b.velocity) + glm::dot(spin * spin, inertiaPerMass));
 }
 
 float BodySolver::LighterOf(int a, int b) const {

@@ -116,7 +116,9 @@ class BodySolver {
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);
-  float LighterOf(int a, int b) const;  // the larger inverse mass of the two
+  float LighterOf(int a, int b) const;
+  // Kinetic energy per unit of mass, of moving and of turning.
+  static float MotionEnergy(const Body& b);  // the larger inverse mass of the two
   float EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                       const glm::vec3& direction) const;
   glm::mat3 PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const;
