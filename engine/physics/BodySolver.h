@@ -4,8 +4,9 @@
 // and joints are solved with sequential impulses; joints are then pulled together
 // once more by position so that a falling ragdoll stays in one piece. Each contact
 // starts from the impulse it had the step before. Bodies that touch or are joined
-// form an island, which sleeps when all of it has rested for a while and wakes
-// all at once.
+// form an island, solved on its own until a pass changes next to nothing, which
+// sleeps when all of it has rested for a while and wakes all at once. Bodies joined
+// into one chain (a ragdoll's bones) do not collide with each other.
 #include <utility>
 #include <vector>
 
@@ -116,9 +117,9 @@ class BodySolver {
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);
-  float LighterOf(int a, int b) const;
+  float LighterOf(int a, int b) const;  // the larger inverse mass of the two
   // Kinetic energy per unit of mass, of moving and of turning.
-  static float MotionEnergy(const Body& b);  // the larger inverse mass of the two
+  static float MotionEnergy(const Body& b);
   float EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                       const glm::vec3& direction) const;
   glm::mat3 PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const;
@@ -136,9 +137,10 @@ class BodySolver {
   std::vector<int> candidates_;
   std::vector<int> island_;  // union-find parents over bodies_
   // The same over joints only: the bones of one ragdoll are one chain, and bodies of
-  // one chain never collide with each other. Bones that overlap in the pose they were
-  // released in would otherwise push apart against their joints, which pull them back
-  // together, and the figure would writhe on the ground without ever coming to rest.
+  // one chain never collide with each other. Bones that touch in the pose they were
+  // released in (a hand at the hip, the two legs) would otherwise push apart against
+  // joints that pull them back together: a third of a wall break's contacts, solved for
+  // nothing but a twitching figure.
   std::vector<int> chain_;
   std::vector<float> islandRest_;
   std::vector<int> contactOrder_, contactStart_, linkOrder_, linkStart_, cursor_;
