@@ -22,10 +22,15 @@ constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce, so bo
 constexpr float kLinkStiffness = 0.2f;
 constexpr float kLinkCorrection = 0.8f;
 constexpr int kLinkPositionIterations = 3;
-// A body slower than this, turning slower than this, for this long, is at rest.
+// A body whose motion carries no more energy (per unit of its mass) than moving at
+// this speed, for this long, is at rest. Weighing the spin by the body's inertia lets a
+// thin bone turning slowly about its own length rest as a still one does, while a
+// brick tipping over on its edge does not.
 constexpr float kRestSpeed = 0.05f;
-constexpr float kRestSpin = 0.05f;
 constexpr float kTimeToSleep = 0.5f;
+// A solver pass that changes no body's speed by more than this (a millimetre a second)
+// has converged: looser, and a wall of loose bricks would creep.
+constexpr float kSettledSpeed = 0.001f;
 // A contact closing faster than this is an impact.
 constexpr float kLastingApproach = 0.5f;
 
@@ -109,13 +114,10 @@ void BodySolver::Step(float dt) {
   GatherLinks();
   GatherContacts(dt);
   WarmStart();
-  for (int i = 0; i < world_.solverIterations; ++i) {
-    for (Link& link : links_) SolveLink(link, dt);
-    for (Contact& contact : contacts_) SolveContact(contact);
-  }
-  for (int i = 0; i < world_.solverIterations; ++i) {
-    for (Contact& contact : contacts_) PushOut(contact);
-  }
+  for (Link& link : links_) PrepareLink(link, dt);
+  GroupByIsland();
+  SolveVelocities();
+  SolvePushOut();
   Integrate(dt);
   for (int i = 0; i < kLinkPositionIterations; ++i) {
     for (Link& link : links_) CorrectLink(link);
@@ -132,12 +134,17 @@ void BodySolver::Reserve(size_t bodies, size_t colliders, size_t joints) {
   const size_t contacts = bodies * kContactsPerBody;
   bodies_.reserve(bodies);
   island_.reserve(bodies);
+  chain_.reserve(bodies);
   islandRest_.reserve(bodies);
   contacts_.reserve(contacts);
+  contactOrder_.reserve(contacts);
+  linkOrder_.reserve(joints);
+  contactStart_.reserve(bodies + 1);
+  linkStart_.reserve(bodies + 1);
+  cursor_.reserve(bodies + 1);
   points_.reserve(contacts * kPointsPerContact);
   candidates_.reserve(colliders);
   links_.reserve(joints);
-  linkedPairs_.reserve(joints);
   cache_.Reserve(contacts * kPointsPerContact);
 }
 
@@ -179,6 +186,7 @@ void BodySolver::GatherBodies(float dt) {
   }
   island_.resize(bodies_.size());
   for (size_t i = 0; i < island_.size(); ++i) island_[i] = static_cast<int>(i);
+  chain_.assign(island_.begin(), island_.end());
 }
 
 void BodySolver::Launch(Body& b, float dt) {
@@ -241,7 +249,6 @@ void BodySolver::ConfigureAnchor(DistanceJoint& joint) const {
 
 void BodySolver::GatherLinks() {
   links_.clear();
-  linkedPairs_.clear();
   for (DistanceJoint* joint : world_.joints_) {
     if (!joint->IsActiveAndEnabled()) continue;
     const Rigidbody* own = joint->sceneObject().GetComponent<Rigidbody>();
@@ -267,17 +274,11 @@ void BodySolver::GatherLinks() {
     if (b >= 0) {
       const Body& bodyB = bodies_[static_cast<size_t>(b)];
       link.localB = glm::conjugate(bodyB.rotation) * (endB - bodyB.com);
-      linkedPairs_.emplace_back(std::min(a, b), std::max(a, b));
       Join(a, b);
+      Unite(chain_, a, b);
     }
     links_.push_back(link);
   }
-  std::sort(linkedPairs_.begin(), linkedPairs_.end());
-}
-
-bool BodySolver::Linked(int a, int b) const {
-  return std::binary_search(linkedPairs_.begin(), linkedPairs_.end(),
-                            std::make_pair(std::min(a, b), std::max(a, b)));
 }
 
 void BodySolver::GatherContacts(float dt) {
@@ -308,7 +309,9 @@ void BodySolver::GatherContactsOf(int a, float dt) {
     if (index == body.entry || other.collider->isTrigger) continue;
     if (&other.collider->sceneObject() == &own.collider->sceneObject()) continue;
     const int b = other.body;
-    if (b >= 0 && (bodies_[static_cast<size_t>(b)].queried || Linked(a, b))) continue;
+    if (b >= 0 && (bodies_[static_cast<size_t>(b)].queried || Root(chain_, a) == Root(chain_, b))) {
+      continue;
+    }
     float margin = reach;
     if (b >= 0) margin += glm::length(bodies_[static_cast<size_t>(b)].velocity) * dt;
     const float friction = 0.5f * (own.collider->friction + other.collider->friction);
@@ -321,19 +324,19 @@ void BodySolver::GatherContactsOf(int a, float dt) {
   }
 }
 
-int BodySolver::Island(int a) {
-  while (island_[static_cast<size_t>(a)] != a) {
-    int& parent = island_[static_cast<size_t>(a)];
-    parent = island_[static_cast<size_t>(parent)];  // halve the path as we go
+int BodySolver::Root(std::vector<int>& parents, int a) {
+  while (parents[static_cast<size_t>(a)] != a) {
+    int& parent = parents[static_cast<size_t>(a)];
+    parent = parents[static_cast<size_t>(parent)];  // halve the path as we go
     a = parent;
   }
   return a;
 }
 
-void BodySolver::Join(int a, int b) {
-  const int ra = Island(a);
-  const int rb = Island(b);
-  if (ra != rb) island_[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+void BodySolver::Unite(std::vector<int>& parents, int a, int b) {
+  const int ra = Root(parents, a);
+  const int rb = Root(parents, b);
+  if (ra != rb) parents[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
 }
 
 bool BodySolver::RouseIslands(float dt) {
@@ -376,9 +379,16 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
         c.turnB[k] = bodies_[static_cast<size_t>(b)].inverseInertia * c.armB[k];
       }
     }
-    c.normalMass = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.normal);
-    c.tangentMass1 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent1);
-    c.tangentMass2 = 1.0f / EffectiveMass(a, b, c.rA, c.rB, c.tangent2);
+    // The lever arms give each direction's effective mass as well.
+    auto mass = [&](int k) {
+      float m = bodyA.inverseMass + glm::dot(c.armA[k], c.turnA[k]);
+      if (b >= 0)
+        m += bodies_[static_cast<size_t>(b)].inverseMass + glm::dot(c.armB[k], c.turnB[k]);
+      return 1.0f / std::max(m, 1e-9f);
+    };
+    c.normalMass = mass(0);
+    c.tangentMass1 = mass(1);
+    c.tangentMass2 = mass(2);
     const float approach = glm::dot(RelativeVelocity(a, b, c.rA, c.rB), c.normal);
     // What stops an impact or a blast is no load to start the next step with.
     c.lasting = approach > -kLastingApproach && !bodyA.jolted &&
@@ -393,6 +403,64 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
       c.pushOut = pushOut;
     }
     contacts_.push_back(c);
+  }
+}
+
+void BodySolver::GroupByIsland() {
+  const size_t islands = bodies_.size() + 1;
+  auto group = [&](size_t count, auto islandOf, std::vector<int>& start, std::vector<int>& order) {
+    start.assign(islands, 0);
+    for (size_t i = 0; i < count; ++i) ++start[static_cast<size_t>(islandOf(i)) + 1];
+    for (size_t r = 1; r < islands; ++r) start[r] += start[r - 1];
+    cursor_.assign(start.begin(), start.end());
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      order[static_cast<size_t>(cursor_[static_cast<size_t>(islandOf(i))]++)] = static_cast<int>(i);
+    }
+  };
+  group(
+      contacts_.size(), [this](size_t i) { return Island(contacts_[i].a); }, contactStart_,
+      contactOrder_);
+  group(
+      links_.size(), [this](size_t i) { return Island(links_[i].a); }, linkStart_, linkOrder_);
+}
+
+// Island by island, so that each stops iterating once a pass changes none of its
+// impulses by more than a trifle: a warm-started heap at rest or a brick flying free
+// is solved in a pass or two, and only an island being knocked about, or a ragdoll
+// pulling at its joints, takes every pass.
+void BodySolver::SolveVelocities() {
+  for (size_t r = 0; r + 1 < contactStart_.size(); ++r) {
+    const int c0 = contactStart_[r], c1 = contactStart_[r + 1];
+    const int l0 = linkStart_[r], l1 = linkStart_[r + 1];
+    if (c0 == c1 && l0 == l1) continue;
+    for (int i = 0; i < world_.solverIterations; ++i) {
+      float change = 0.0f;
+      for (int k = l0; k < l1; ++k) {
+        change = std::max(
+            change, SolveLink(links_[static_cast<size_t>(linkOrder_[static_cast<size_t>(k)])]));
+      }
+      for (int k = c0; k < c1; ++k) {
+        change = std::max(
+            change,
+            SolveContact(contacts_[static_cast<size_t>(contactOrder_[static_cast<size_t>(k)])]));
+      }
+      if (change < kSettledSpeed) break;
+    }
+  }
+}
+
+void BodySolver::SolvePushOut() {
+  for (size_t r = 0; r + 1 < contactStart_.size(); ++r) {
+    const int c0 = contactStart_[r], c1 = contactStart_[r + 1];
+    for (int i = 0; i < world_.solverIterations && c0 < c1; ++i) {
+      float change = 0.0f;
+      for (int k = c0; k < c1; ++k) {
+        change = std::max(
+            change, PushOut(contacts_[static_cast<size_t>(contactOrder_[static_cast<size_t>(k)])]));
+      }
+      if (change < kSettledSpeed) break;
+    }
   }
 }
 
@@ -428,7 +496,7 @@ void BodySolver::Settle(float dt) {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Body& b = bodies_[i];
     if (b.asleep) continue;
-    const bool still = glm::length(b.velocity) < kRestSpeed && glm::length(b.spin) < kRestSpin;
+    const bool still = MotionEnergy(b) < 0.5f * kRestSpeed * kRestSpeed;
     b.body->restTime_ = still ? b.body->restTime_ + dt : 0.0f;
     float& rest = islandRest_[static_cast<size_t>(Island(static_cast<int>(i)))];
     rest = std::min(rest, b.body->restTime_);
@@ -441,6 +509,17 @@ void BodySolver::Settle(float dt) {
     b.velocity = b.spin = glm::vec3(0.0f);
     b.body->sleeping_ = true;
   }
+}
+
+float BodySolver::MotionEnergy(const Body& b) {
+  const glm::vec3 spin = glm::conjugate(b.rotation) * b.spin;  // about the body's own axes
+  const glm::vec3 inertiaPerMass = b.inverseMass / b.inverseInertiaLocal;
+  return 0.5f * (glm::dot(b.velocity, b.velocity) + glm::dot(spin * spin, inertiaPerMass));
+}
+
+float BodySolver::LighterOf(int a, int b) const {
+  const float inverseMass = bodies_[static_cast<size_t>(a)].inverseMass;
+  return b >= 0 ? std::max(inverseMass, bodies_[static_cast<size_t>(b)].inverseMass) : inverseMass;
 }
 
 float BodySolver::EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
@@ -493,8 +572,8 @@ void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3
 
 // Penetration is undone by a velocity of its own that moves the bodies this step and
 // is then forgotten, so pushing bricks apart never makes them jump.
-void BodySolver::PushOut(Contact& c) {
-  if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return;
+float BodySolver::PushOut(Contact& c) {
+  if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return 0.0f;
   Body& bodyA = bodies_[static_cast<size_t>(c.a)];
   Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
   float speed = glm::dot(bodyA.pushVelocity, c.normal) + glm::dot(bodyA.pushSpin, c.armA[0]);
@@ -509,45 +588,43 @@ void BodySolver::PushOut(Contact& c) {
     bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
     bodyB->pushSpin -= c.turnB[0] * delta;
   }
+  return std::abs(delta) * LighterOf(c.a, c.b);
 }
 
-// Along one of the contact's directions (0 the normal, 1 and 2 the tangents), with the
-// lever arms worked out once for the step.
-float BodySolver::ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const {
-  const Body& bodyA = bodies_[static_cast<size_t>(c.a)];
-  float speed = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
-  if (c.b >= 0) {
-    const Body& bodyB = bodies_[static_cast<size_t>(c.b)];
-    speed -= glm::dot(bodyB.velocity, direction) + glm::dot(bodyB.spin, c.armB[k]);
-  }
-  return speed;
-}
-
-void BodySolver::ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount) {
+// Along the contact's normal and its two tangents, with the lever arms worked out once
+// for the step: each direction costs a handful of dot products per body.
+float BodySolver::SolveContact(Contact& c) {
   Body& bodyA = bodies_[static_cast<size_t>(c.a)];
-  bodyA.velocity += direction * (amount * bodyA.inverseMass);
-  bodyA.spin += c.turnA[k] * amount;
-  if (c.b >= 0) {
-    Body& bodyB = bodies_[static_cast<size_t>(c.b)];
-    bodyB.velocity -= direction * (amount * bodyB.inverseMass);
-    bodyB.spin -= c.turnB[k] * amount;
-  }
-}
-
-void BodySolver::SolveContact(Contact& c) {
-  const float approach = ContactSpeed(c, 0, c.normal);
-  const float total = std::max(c.normalImpulse + c.normalMass * (c.bias - approach), 0.0f);
-  ContactImpulse(c, 0, c.normal, total - c.normalImpulse);
+  Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
+  auto speed = [&](int k, const glm::vec3& direction) {
+    float v = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
+    if (bodyB) v -= glm::dot(bodyB->velocity, direction) + glm::dot(bodyB->spin, c.armB[k]);
+    return v;
+  };
+  auto push = [&](int k, const glm::vec3& direction, float amount) {
+    bodyA.velocity += direction * (amount * bodyA.inverseMass);
+    bodyA.spin += c.turnA[k] * amount;
+    if (bodyB) {
+      bodyB->velocity -= direction * (amount * bodyB->inverseMass);
+      bodyB->spin -= c.turnB[k] * amount;
+    }
+  };
+  const float total =
+      std::max(c.normalImpulse + c.normalMass * (c.bias - speed(0, c.normal)), 0.0f);
+  float change = std::abs(total - c.normalImpulse);
+  push(0, c.normal, total - c.normalImpulse);
   c.normalImpulse = total;
 
   const float limit = c.friction * c.normalImpulse;
   auto rub = [&](int k, const glm::vec3& tangent, float mass, float& accumulated) {
-    const float next = std::clamp(accumulated - mass * ContactSpeed(c, k, tangent), -limit, limit);
-    ContactImpulse(c, k, tangent, next - accumulated);
+    const float next = std::clamp(accumulated - mass * speed(k, tangent), -limit, limit);
+    change = std::max(change, std::abs(next - accumulated));
+    push(k, tangent, next - accumulated);
     accumulated = next;
   };
   rub(1, c.tangent1, c.tangentMass1, c.tangentImpulse1);
   rub(2, c.tangent2, c.tangentMass2, c.tangentImpulse2);
+  return change * LighterOf(c.a, c.b);
 }
 
 glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {
@@ -566,28 +643,43 @@ glm::vec3 BodySolver::LinkEndB(const Link& link, glm::vec3& rB) const {
   return body.com + rB;
 }
 
-void BodySolver::SolveLink(Link& link, float dt) {
+// The ends, their lever arms and the link's stiffness against them hold for the whole
+// velocity solve (poses only change when the bodies move at its end).
+void BodySolver::PrepareLink(Link& link, float dt) {
+  link.active = false;
   if (bodies_[static_cast<size_t>(link.a)].asleep) return;
-  glm::vec3 rA;
-  glm::vec3 rB;
-  const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
-  const glm::vec3 drift = RelativeVelocity(link.a, link.b, rA, rB);
+  const glm::vec3 error = LinkEndA(link, link.rA) - LinkEndB(link, link.rB);
   if (link.maxDistance <= 0.0f) {
-    const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
+    const glm::mat3 k = PointMass(link.a, link.b, link.rA, link.rB);
     if (std::abs(glm::determinant(k)) < 1e-12f) return;
-    const glm::vec3 impulse = glm::inverse(k) * (-drift - error * (kLinkStiffness / dt));
-    ApplyImpulse(link.a, link.b, rA, rB, impulse);
+    link.inverseMass = glm::inverse(k);
+    link.bias = error * (kLinkStiffness / dt);
+    link.active = true;
     return;
   }
   const float length = glm::length(error);
   if (length <= link.maxDistance) return;
-  const glm::vec3 n = error / length;
-  const float k = EffectiveMass(link.a, link.b, rA, rB, n);
-  const float stretch = length - link.maxDistance;
-  const float delta = -(glm::dot(drift, n) + stretch * (kLinkStiffness / dt)) / k;
+  link.direction = error / length;
+  link.directionMass = EffectiveMass(link.a, link.b, link.rA, link.rB, link.direction);
+  link.stretchBias = (length - link.maxDistance) * (kLinkStiffness / dt);
+  link.active = true;
+}
+
+float BodySolver::SolveLink(Link& link) {
+  if (!link.active) return 0.0f;
+  const glm::vec3 drift = RelativeVelocity(link.a, link.b, link.rA, link.rB);
+  if (link.maxDistance <= 0.0f) {
+    const glm::vec3 impulse = link.inverseMass * (-drift - link.bias);
+    ApplyImpulse(link.a, link.b, link.rA, link.rB, impulse);
+    return glm::length(impulse) * LighterOf(link.a, link.b);
+  }
+  const glm::vec3& n = link.direction;
+  const float delta = -(glm::dot(drift, n) + link.stretchBias) / link.directionMass;
   const float total = std::min(link.ropeImpulse + delta, 0.0f);  // a rope only pulls
-  ApplyImpulse(link.a, link.b, rA, rB, n * (total - link.ropeImpulse));
+  const float change = total - link.ropeImpulse;
+  ApplyImpulse(link.a, link.b, link.rA, link.rB, n * change);
   link.ropeImpulse = total;
+  return std::abs(change) * LighterOf(link.a, link.b);
 }
 
 void BodySolver::CorrectLink(Link& link) {

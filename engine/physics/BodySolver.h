@@ -4,8 +4,9 @@
 // and joints are solved with sequential impulses; joints are then pulled together
 // once more by position so that a falling ragdoll stays in one piece. Each contact
 // starts from the impulse it had the step before. Bodies that touch or are joined
-// form an island, which sleeps when all of it has rested for a while and wakes
-// all at once.
+// form an island, solved on its own until a pass changes next to nothing, which
+// sleeps when all of it has rested for a while and wakes all at once. Bodies joined
+// into one chain (a ragdoll's bones) do not collide with each other.
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,13 @@ class BodySolver {
     glm::vec3 localB;  // the same for B, or B's anchor in world space when fixed
     float maxDistance;
     float ropeImpulse;
+    // For the velocity solve of this step (PrepareLink).
+    bool active = false;
+    glm::vec3 rA{0.0f}, rB{0.0f};
+    glm::mat3 inverseMass{1.0f};  // a ball joint: the point's mass matrix, inverted
+    glm::vec3 bias{0.0f};         // and the drift that closes its gap
+    glm::vec3 direction{0.0f};    // a taut rope: along it, its mass and the speed that shortens it
+    float directionMass = 1.0f, stretchBias = 0.0f;
   };
 
   void GatherBodies(float dt);
@@ -84,24 +92,34 @@ class BodySolver {
   void GatherContactsOf(int a, float dt);
   // Turns the points found for the pair into contacts to solve.
   void AddContacts(int a, int b, uint64_t other, float friction, float bounce, float dt);
-  int Island(int a);
-  void Join(int a, int b);
+  // Union-find over bodies_ (islands, chains).
+  static int Root(std::vector<int>& parents, int a);
+  static void Unite(std::vector<int>& parents, int a, int b);
+  int Island(int a) { return Root(island_, a); }
+  void Join(int a, int b) { Unite(island_, a, b); }
   // Wakes every sleeper in an island with an awake body; true when one woke.
   bool RouseIslands(float dt);
+  // Orders the contacts and links by island (contactOrder_ from contactStart_[r] to
+  // contactStart_[r + 1] are island r's), so each island is solved on its own.
+  void GroupByIsland();
+  void SolveVelocities();
+  void SolvePushOut();
   void WarmStart();
   void StoreImpulses();
   // Puts islands that have rested long enough to sleep.
   void Settle(float dt);
-  bool Linked(int a, int b) const;
 
-  void SolveContact(Contact& c);
-  void PushOut(Contact& c);
-  float ContactSpeed(const Contact& c, int k, const glm::vec3& direction) const;
-  void ContactImpulse(const Contact& c, int k, const glm::vec3& direction, float amount);
-  void SolveLink(Link& link, float dt);
+  // Each returns the largest change of speed it made (of the lighter body's centre).
+  float SolveContact(Contact& c);
+  float PushOut(Contact& c);
+  void PrepareLink(Link& link, float dt);
+  float SolveLink(Link& link);
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);
+  float LighterOf(int a, int b) const;  // the larger inverse mass of the two
+  // Kinetic energy per unit of mass, of moving and of turning.
+  static float MotionEnergy(const Body& b);
   float EffectiveMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                       const glm::vec3& direction) const;
   glm::mat3 PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const;
@@ -115,11 +133,17 @@ class BodySolver {
   std::vector<Body> bodies_;
   std::vector<Contact> contacts_;
   std::vector<Link> links_;
-  std::vector<std::pair<int, int>> linkedPairs_;
   std::vector<ContactPoint> points_;
   std::vector<int> candidates_;
   std::vector<int> island_;  // union-find parents over bodies_
+  // The same over joints only: the bones of one ragdoll are one chain, and bodies of
+  // one chain never collide with each other. Bones that touch in the pose they were
+  // released in (a hand at the hip, the two legs) would otherwise push apart against
+  // joints that pull them back together: a third of a wall break's contacts, solved for
+  // nothing but a twitching figure.
+  std::vector<int> chain_;
   std::vector<float> islandRest_;
+  std::vector<int> contactOrder_, contactStart_, linkOrder_, linkStart_, cursor_;
   ContactCache cache_;
 };
 

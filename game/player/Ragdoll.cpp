@@ -1,5 +1,7 @@
 #include "game/player/Ragdoll.h"
 
+#include "game/player/LeftBehind.h"
+
 namespace game {
 
 void Ragdoll::OnCreate() {
@@ -20,6 +22,14 @@ void Ragdoll::killRagdoll() {
     if (ml::Rigidbody* body = bone.Get()) body->isKinematic = false;
   }
   if (ml::Animator* animator = anim.Get()) animator->SetEnabled(false);
+  killed_ = true;
+}
+
+void Ragdoll::OnFrame() {
+  if (!killed_) return;
+  for (const ml::Ref<ml::Rigidbody>& bone : bones) {
+    if (ml::Rigidbody* body = bone.Get()) RestIfLeftBehind(*body);
+  }
 }
 
 }  // namespace game

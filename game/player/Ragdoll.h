@@ -1,6 +1,7 @@
 #pragma once
 // Lets a knocked-out enemy fall as physics bodies: the bodies under it stop following
-// the animation and the animator stops.
+// the animation and the animator stops. Once the runner has left them well behind,
+// the bones rest where they lie (game/player/LeftBehind.h).
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -24,8 +25,10 @@ class Ragdoll : public GameClass {
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
+  bool killed_ = false;
   std::vector<ml::Rigidbody*> found_;  // kept, so the first frame's search allocates nothing
 };
 

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameSettings.h"
+#include "game/player/LeftBehind.h"
 #include "game/player/Player.h"
 #include "game/player/TouchInput.h"
 #include "game/track/Obstacle.h"
@@ -56,8 +57,15 @@ void BreakWall::OnCreate() {
   Obstacle::Register(sceneObject(), kName);
   cameraShake = sceneObject().GetComponent<CameraShake>();
   sceneObject().GetComponentsInChildren(found_, true);
+  blown_.reserve(found_.size());
   found_.reserve(found_.size() + kOtherColliderRoom);
   found_.clear();
+}
+
+void BreakWall::OnFrame() {
+  for (const ml::Ref<ml::Rigidbody>& brick : blown_) {
+    if (ml::Rigidbody* body = brick.Get()) RestIfLeftBehind(*body);
+  }
 }
 
 void BreakWall::Action(const ml::ControllerHit& hit) {
@@ -127,6 +135,7 @@ void BreakWall::WallBreak(bool whole) {
     if (!brick) continue;
     brick->isKinematic = false;
     brick->AddExplosionForce(force, center, reach, 0.0f);
+    if (blown_.size() < blown_.capacity()) blown_.emplace_back(brick);
     ++blown;
   }
   if (ml::EventTrace& trace = ml::SceneManager::Get().trace(); trace.active())

@@ -9,6 +9,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/GameClass.h"
 #include "game/player/CameraShake.h"
 #include "game/player/IAction.h"
@@ -44,6 +45,8 @@ class BreakWall : public GameClass, public IAction {
 
  protected:
   void OnCreate() override;
+  // Blown bricks the runner has left well behind rest where they lie.
+  void OnFrame() override;
 
  private:
   // The failing runner stops and boxes; returns the seconds until the break.
@@ -52,6 +55,7 @@ class BreakWall : public GameClass, public IAction {
   // The colliders a break meets; sized at creation for every brick of the wall and a
   // few others (the runner, the floor), so that a break allocates nothing.
   std::vector<ml::Collider*> found_;
+  std::vector<ml::Ref<ml::Rigidbody>> blown_;  // room for every brick, made at creation
 };
 
 }  // namespace game

@@ -115,4 +115,44 @@ TEST_F(PhysicsTest, ARopeLetsABodyFallOnlyToItsLength) {
   EXPECT_LT(weight.transform().position().y, 9.0f);
 }
 
+// A box dropped onto a box lying on the ground lands on it, unless the two are of one
+// chain: bodies joined to each other, directly or through other bodies (the bones of
+// a ragdoll), never collide with each other, so the box falls through to the ground as
+// a hand falls across its own chest. A box joined to neither still lands on both.
+TEST_F(PhysicsTest, BodiesOfOneChainPassThroughEachOtherButNotThroughOthers) {
+  enum class Join { None, Directly, ThroughAThird };
+  struct Case {
+    const char* what;
+    Join join;
+    float restingAt;  // the dropped box's centre once it has come to rest
+  };
+  const Case cases[] = {
+      {"apart: it lands on the lower box", Join::None, 1.5f},
+      {"joined by a slack rope: it falls through to the ground", Join::Directly, 0.5f},
+      {"both tied to a third box: it falls through too", Join::ThroughAThird, 0.5f},
+  };
+  auto tie = [](ml::Rigidbody& from, ml::Rigidbody& to) {
+    auto& rope = from.sceneObject().AddComponent<ml::DistanceJoint>();
+    rope.connectedBody = &to;
+    rope.maxDistance = 5;  // never taut here
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Ground();
+    ml::Rigidbody& lower = BoxBody("Lower", {0, 0.5f, 5});
+    ml::Rigidbody& upper = BoxBody("Upper", {0, 3, 5});
+    if (c.join == Join::Directly) tie(upper, lower);
+    if (c.join == Join::ThroughAThird) {
+      ml::Rigidbody& third = BoxBody("Third", {3, 0.5f, 5});
+      tie(upper, third);
+      tie(lower, third);
+    }
+    ml::Rigidbody& stranger = BoxBody("Stranger", {0, 6, 5});
+    Simulate(250);
+    EXPECT_NEAR(upper.transform().position().y, c.restingAt, 0.05f) << c.what;
+    EXPECT_NEAR(lower.transform().position().y, 0.5f, 0.05f) << c.what;
+    EXPECT_GT(stranger.transform().position().y, c.restingAt + 0.9f) << c.what;
+  }
+}
+
 }  // namespace

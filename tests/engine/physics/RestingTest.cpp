@@ -106,6 +106,32 @@ TEST_F(Sleeping, ABodyAtRestSleepsAndStaysExactlyWhereItLies) {
   EXPECT_TRUE(bricks[0]->IsSleeping());
 }
 
+// Rest is judged by the energy of the motion, the spin weighed by the body's inertia: a
+// thin bone turning slowly about its own length (as a ragdoll's arm does between its two
+// joints) rests, while the same turn of a cube, or of the bone end over end, is motion.
+TEST_F(PhysicsTest, ABodyRestsWhenItsMotionCarriesNextToNoEnergy) {
+  struct Case {
+    const char* what;
+    glm::vec3 size;
+    glm::vec3 spin;  // radians per second, held up against nothing
+    bool sleeps;
+  };
+  const Case cases[] = {
+      {"a thin bone turning about its length", {0.1f, 1.0f, 0.1f}, {0, 0.2f, 0}, true},
+      {"the bone turning end over end", {0.1f, 1.0f, 0.1f}, {0.2f, 0, 0}, false},
+      {"a cube turning as slowly", {1, 1, 1}, {0, 0.2f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ml::Rigidbody& body = BoxBody("Turning", {0, 5, 0}, c.size);
+    body.useGravity = false;
+    body.angularDrag = 0.0f;
+    body.angularVelocity = c.spin;
+    Simulate(50);  // a second: twice the time it takes to fall asleep
+    EXPECT_EQ(body.IsSleeping(), c.sleeps) << c.what;
+  }
+}
+
 TEST_F(Sleeping, WakesWhenPushedTouchedReleasedOrLeftWithoutSupport) {
   struct Case {
     const char* what;

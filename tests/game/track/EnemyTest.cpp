@@ -178,6 +178,38 @@ TEST_F(Enemies, APunchKnocksTheEnemyAwayAndChangesTheRunnerByTheOutcome) {
   }
 }
 
+// A knocked-out enemy flies on while the runner is near; once the runner has left it
+// well behind (behind the camera) its bones rest where they are.
+TEST_F(Enemies, AKnockedOutEnemyTheRunnerHasLeftBehindRestsWhereItIs) {
+  struct Case {
+    const char* what;
+    float runnerZ;
+    bool rests;
+  };
+  const Case cases[] = {
+      {"the runner beside it: it flies on", 3.0f, false},
+      {"the runner 12 units past it: it rests", 15.0f, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    game::Player& runner = MakeRunner();
+    MakeIndicator().IndicatorValue(150);
+    Enemy& enemy = MakeEnemy(3.0f);
+    enemy.power = 120;
+    Step();
+    enemy.Punch();
+    Step(2);
+    ASSERT_FALSE(enemy.body->IsSleeping()) << c.what;
+    runner.transform().SetPosition({0.0f, 0.0f, c.runnerZ});
+    Step();
+    EXPECT_EQ(enemy.body->IsSleeping(), c.rests) << c.what;
+    const glm::vec3 at = enemy.body->transform().position();
+    Step(3);
+    EXPECT_EQ(enemy.body->transform().position() == at, c.rests) << c.what;
+  }
+}
+
 TEST_F(Enemies, TheRunnersTouchPunchesTheEnemyAfterThePushDelay) {
   game::Player& runner = MakeRunner();
   MakeIndicator().IndicatorValue(100);
