@@ -12,7 +12,7 @@ namespace ml {
 namespace {
 constexpr float kLongestClip = 10.0f;  // seconds; longer is an authoring slip
 constexpr float kNyquist = AudioClip::kSampleRate / 2.0f;
-std::atomic<bool> lazySynthesis{false};
+std::atomic<AudioClip::Synthesis> synthesis{AudioClip::Synthesis::AtLoad};
 
 struct Check {
   const std::string& file;
@@ -81,13 +81,13 @@ void AudioClip::Validate() const {
   }
 }
 
-void AudioClip::SetLazySynthesis(bool lazy) {
-  lazySynthesis.store(lazy);
+void AudioClip::SetSynthesis(Synthesis when) {
+  synthesis.store(when);
 }
 
 void AudioClip::OnLoaded() {
   Validate();
-  if (!lazySynthesis.load()) {
+  if (synthesis.load() == Synthesis::AtLoad) {
     Synthesize();
     return;
   }
@@ -96,6 +96,10 @@ void AudioClip::OnLoaded() {
                                                  [synthesizer, layers = layers, volume = volume] {
                                                    return synthesizer.Render(layers, volume);
                                                  });
+}
+
+void AudioClip::PrepareToPlay() const {
+  if (synthesis.load() != Synthesis::WhenHeard) samples_->Get();
 }
 
 void AudioClip::Synthesize() {
