@@ -82,6 +82,29 @@ bool NestsTooDeep(const Json& j, int depth) {
   return false;
 }
 
+// Whether the text opens an array or object inside more than kMaxJsonDepth others,
+// found before the parser builds any of it (strings and comments skipped).
+bool OpensTooDeep(const std::string& text) {
+  int open = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      i = std::min(text.find('\n', i), text.size());
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      i = std::min(text.find("*/", i + 2), text.size()) + 1;
+    } else if (c == '[' || c == '{') {
+      if (++open > kMaxJsonDepth + 1) return true;
+    } else if (c == ']' || c == '}') {
+      --open;
+    }
+  }
+  return false;
+}
+
 // The whole of a regular file: one open, one size, one read (content files are small).
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -138,17 +161,22 @@ std::string ContentLibrary::ReadText(const std::string& path) const {
 const Json& ContentLibrary::ReadJson(const std::string& path) {
   auto it = json_.find(path);
   if (it != json_.end()) return it->second;
+  const std::string text = ReadText(path);
+  // Content is shallow; deeper nesting is refused before anything recurses into it:
+  // arrays and objects before the parse, values inside the deepest after it.
+  const auto tooDeep = [&path] {
+    return ContentError(path, "",
+                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  };
+  if (OpensTooDeep(text)) throw tooDeep();
   Json parsed;
   try {
     // The plain parser (no callback per value) builds the tree without recursing.
-    parsed = Json::parse(ReadText(path), nullptr, true, true);
+    parsed = Json::parse(text, nullptr, true, true);
   } catch (const Json::exception& e) {
     throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
   }
-  // Content is shallow; deeper nesting is refused before anything recurses into it.
-  if (NestsTooDeep(parsed, 0)) {
-    throw ContentError(path, "", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-  }
+  if (NestsTooDeep(parsed, 0)) throw tooDeep();
   return json_.emplace(path, std::move(parsed)).first->second;
 }
 
