@@ -8,7 +8,7 @@ ClipSamples::ClipSamples(std::vector<float> samples)
     : frameCount_(static_cast<int>(samples.size())), samples_(std::move(samples)) {}
 
 ClipSamples::ClipSamples(int frameCount, Render render)
-    : frameCount_(frameCount), render_(std::move(render)) {}
+    : frameCount_(frameCount), render_(std::move(render)), pending_(render_ != nullptr) {}
 
 const std::vector<float>& ClipSamples::Get() const {
   std::call_once(rendered_, [this] {
@@ -16,6 +16,7 @@ const std::vector<float>& ClipSamples::Get() const {
     samples_ = render_();
     samples_.resize(static_cast<size_t>(frameCount_), 0.0f);  // the length promised
     render_ = nullptr;
+    pending_.store(false);
   });
   return samples_;
 }
