@@ -6,6 +6,9 @@
 #include "app/Bootstrap.h"
 #include "engine/core/ContentError.h"
 #include "platform/Platform.h"
+#if defined(ML_HAS_DESKTOP)
+#include "app/WindowLoader.h"
+#endif
 
 #if defined(ML_HAS_DESKTOP) && !defined(ML_HAS_WEB)
 namespace {
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     return ml::RunWeb(run, hooks);  // starts the game; the browser runs its frames
 #elif defined(ML_HAS_DESKTOP)
     if (windowed) {
-      const int code = ml::RunDesktop(run, hooks);
+      const int code = app::RunWindow(run, hooks);
       return bootstrap.failed() ? 1 : code;
     }
 #else

@@ -67,6 +67,13 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
   std::printf("reload frame: median %.2f ms, p99 %.2f ms, worst %.2f ms (%d reloads)\n",
               Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), reloads);
+  // A level's template is read the first time the level is played: reloads 1 to 4 are
+  // those first visits (level 1 came with the start-up), every later one finds it kept.
+  const std::vector<double> later(ms.begin() + 5, ms.end());
+  std::printf(
+      "  first visits of levels 2-5: %.2f %.2f %.2f %.2f ms; later reloads: median %.2f ms, "
+      "p99 %.2f ms\n",
+      ms[1], ms[2], ms[3], ms[4], Percentile(later, 0.5), Percentile(later, 0.99));
   std::printf(
       "FIGURE | reload frame (request to the new scene's first frame) | <= 3 p99 | %.2f | "
       "%.2f-%.2f (p99 %.2f) | ms\n",

@@ -1,8 +1,11 @@
 #include "engine/assets/ContentLibrary.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
@@ -68,6 +71,57 @@ Json Merge(Json base, const Json& over) {
   return base;
 }
 
+// Whether anything in `j` lies inside more than kMaxJsonDepth arrays and objects (`j`
+// itself inside `depth`). Stops descending there, so it never recurses deeper.
+bool NestsTooDeep(const Json& j, int depth) {
+  if (depth > kMaxJsonDepth) return true;
+  if (!j.is_structured()) return false;
+  for (const Json& child : j) {
+    if (NestsTooDeep(child, depth + 1)) return true;
+  }
+  return false;
+}
+
+// Whether the text opens an array or object inside more than kMaxJsonDepth others,
+// found before the parser builds any of it (strings and comments skipped).
+bool OpensTooDeep(const std::string& text) {
+  int open = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      i = std::min(text.find('\n', i), text.size());
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      i = std::min(text.find("*/", i + 2), text.size()) + 1;
+    } else if (c == '[' || c == '{') {
+      if (++open > kMaxJsonDepth + 1) return true;
+    } else if (c == ']' || c == '}') {
+      --open;
+    }
+  }
+  return false;
+}
+
+// The whole of a regular file: one open, one size, one read (content files are small).
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) text.resize(static_cast<size_t>(info.st_size));
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path root) : root_(std::move(root)) {}
@@ -97,33 +151,32 @@ std::filesystem::path ContentLibrary::Resolve(const std::string& path) const {
 }
 
 std::string ContentLibrary::ReadText(const std::string& path) const {
-  std::ifstream in(Resolve(path), std::ios::binary);
-  if (!in || std::filesystem::is_directory(Resolve(path))) {
+  std::string text;
+  if (!ReadWholeFile(Resolve(path), text)) {
     throw ContentError::Unreadable(path, "cannot read the file (in " + root_.string() + ")");
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return text;
 }
 
 const Json& ContentLibrary::ReadJson(const std::string& path) {
   auto it = json_.find(path);
   if (it != json_.end()) return it->second;
   const std::string text = ReadText(path);
-  Json parsed;
-  // Content is shallow; deeper nesting is refused before anything recurses into it.
-  const Json::parser_callback_t depthLimit = [&path](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxJsonDepth) {
-      throw ContentError(path, "",
-                         "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    }
-    return true;
+  // Content is shallow; deeper nesting is refused before anything recurses into it:
+  // arrays and objects before the parse, values inside the deepest after it.
+  const auto tooDeep = [&path] {
+    return ContentError(path, "",
+                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   };
+  if (OpensTooDeep(text)) throw tooDeep();
+  Json parsed;
   try {
-    parsed = Json::parse(text, depthLimit, true, true);
+    // The plain parser (no callback per value) builds the tree without recursing.
+    parsed = Json::parse(text, nullptr, true, true);
   } catch (const Json::exception& e) {
     throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
   }
+  if (NestsTooDeep(parsed, 0)) throw tooDeep();
   return json_.emplace(path, std::move(parsed)).first->second;
 }
 
@@ -305,6 +358,8 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
       made.release();
       LoadContext ctx(path, this);
       type->Load(json, static_cast<Object*>(asset.get()), ctx, {"type", "comment"});
+      // Built: nothing reads an asset's file again (templates stay, others nest them).
+      json_.erase(path);
     } else {
       asset = LoadTemplate(path, json);
     }
@@ -319,25 +374,34 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
   return *assets_.emplace(path, std::move(asset)).first->second;
 }
 
+const std::vector<ContentLibrary::ExpandedObject>& ContentLibrary::ExpandScene(
+    const std::string& path) {
+  if (auto it = scenes_.find(path); it != scenes_.end()) return it->second;
+  const Json& json = ReadJson(path);
+  if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
+    throw ContentError(path, "/objects", "a scene file holds an \"objects\" array");
+  }
+  std::vector<ExpandedObject> expanded;
+  const Json& objects = json["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    nested_.clear();
+    Json object = Expand(objects[i], path, "/objects/" + std::to_string(i), 0);
+    expanded.push_back({std::move(object), std::move(nested_)});
+  }
+  // Every build from now on starts from the expansion: the file's own tree goes.
+  json_.erase(path);
+  return scenes_.emplace(path, std::move(expanded)).first->second;
+}
+
 void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
   const std::string path = "scenes/" + name + ".json";
   if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
     throw ContentError(path, "", "a scene name is a plain name");
   }
-  const Json& json = ReadJson(path);
-  if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
-    throw ContentError(path, "/objects", "a scene file holds an \"objects\" array");
-  }
+  const std::vector<ExpandedObject>& expanded = ExpandScene(path);
   LoadContext ctx(path, this);
   std::vector<SceneObject*> roots;
-  const Json& objects = json["objects"];
-  std::vector<ExpandedObject>& expanded = scenes_[path];
-  for (size_t i = 0; i < objects.size(); ++i) {
-    if (expanded.size() <= i) {  // the first build of this scene
-      nested_.clear();
-      Json object = Expand(objects[i], path, "/objects/" + std::to_string(i), 0);
-      expanded.push_back({std::move(object), std::move(nested_)});
-    }
+  for (size_t i = 0; i < expanded.size(); ++i) {
     LoadContext::PathScope o(ctx, "objects");
     LoadContext::PathScope item(ctx, std::to_string(i));
     try {

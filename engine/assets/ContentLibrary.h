@@ -32,7 +32,8 @@ class ContentLibrary final : public AssetLoader {
 
   // Builds scenes/<name>.json into an empty scene and runs its creation steps.
   void BuildScene(Scene& scene, const std::string& name);
-  // Parsed JSON of a content file (cached). Throws ContentError naming the file.
+  // Parsed JSON of a content file, kept while templates may still nest it (an asset's
+  // and a scene's own file go once built). Throws ContentError naming the file.
   const Json& ReadJson(const std::string& path);
   // A path inside the content folder; throws when it would leave the folder.
   std::filesystem::path Resolve(const std::string& path) const;
@@ -58,6 +59,7 @@ class ContentLibrary final : public AssetLoader {
     Json json;
     std::vector<std::string> nested;
   };
+  const std::vector<ExpandedObject>& ExpandScene(const std::string& path);
   std::map<std::string, std::vector<ExpandedObject>> scenes_;
 };
 

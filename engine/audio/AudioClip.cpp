@@ -13,7 +13,7 @@ namespace ml {
 namespace {
 constexpr float kLongestClip = 10.0f;  // seconds; longer is an authoring slip
 constexpr float kNyquist = AudioClip::kSampleRate / 2.0f;
-std::atomic<bool> lazySynthesis{false};
+std::atomic<AudioClip::Synthesis> synthesis{AudioClip::Synthesis::AtLoad};
 
 // The samples of clips loaded lazily, oldest first, until they are rendered or gone.
 std::deque<std::weak_ptr<const ClipSamples>>& WaitingClips() {
@@ -88,8 +88,8 @@ void AudioClip::Validate() const {
   }
 }
 
-void AudioClip::SetLazySynthesis(bool lazy) {
-  lazySynthesis.store(lazy);
+void AudioClip::SetSynthesis(Synthesis when) {
+  synthesis.store(when);
 }
 
 bool AudioClip::RenderWaitingClip() {
@@ -107,7 +107,7 @@ bool AudioClip::RenderWaitingClip() {
 
 void AudioClip::OnLoaded() {
   Validate();
-  if (!lazySynthesis.load()) {
+  if (synthesis.load() == Synthesis::AtLoad) {
     Synthesize();
     return;
   }
@@ -117,6 +117,10 @@ void AudioClip::OnLoaded() {
                                                    return synthesizer.Render(layers, volume);
                                                  });
   WaitingClips().push_back(samples_);
+}
+
+void AudioClip::PrepareToPlay() const {
+  if (synthesis.load() != Synthesis::WhenHeard) samples_->Get();
 }
 
 void AudioClip::Synthesize() {

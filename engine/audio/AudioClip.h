@@ -71,10 +71,19 @@ class AudioClip final : public Asset {
   // Checks the parameters (ContentError naming the file and field) and renders, or
   // leaves the rendering to the first use when the run renders lazily.
   void OnLoaded() override;
-  // Whether clips loaded from now on render on first use (headless runs: most never
-  // play a sound anyone hears; the browser, which renders them once the game shows).
-  // Process-wide; off by default.
-  static void SetLazySynthesis(bool lazy);
+  // When clips loaded from now on render their samples. Process-wide, set by the
+  // platform before the content loads.
+  enum class Synthesis {
+    AtLoad,       // the default (tests, tools)
+    OnFirstPlay,  // a window and the browser: the first play renders on the main
+                  // thread, so the audio device's thread never does, and clips never
+                  // played cost nothing
+    WhenHeard,    // headless: only when a listener hears it mixed; most never are
+  };
+  static void SetSynthesis(Synthesis when);
+  // Renders the samples now, on the calling thread, unless only what is heard renders.
+  // Called on the main thread by each play, before the mixer gets the clip.
+  void PrepareToPlay() const;
   // Renders the next clip loaded lazily that has not been rendered yet, if one is left
   // (main thread only); false once none is. The browser calls it while it is idle, so
   // that a clip is ready before it first plays.

@@ -35,6 +35,7 @@ void AudioSource::Play() {
   startedAt_ = manager.time().unscaledTime;
   playLength_ = clip->length() / speed;
   if (AudioMixer* mixer = AudioMixer::Find()) {
+    clip->PrepareToPlay();
     mixer->PostPlay(VoiceId(), clip->sharedSamples(), AudioClip::kSampleRate, volume, speed, loop);
   }
   if (EventTrace& trace = manager.trace(); trace.active())

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/core/LazyAssetRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeInfo.h"
@@ -207,6 +208,21 @@ struct FieldTraits<AssetRef<T>> : PlainFieldTraits<AssetRef<T>> {
     f = typed;
   }
   static Json Dump(const AssetRef<T>& f) { return f ? Json(f->path()) : Json(); }
+};
+
+// Read when first asked for: loading keeps the path and where it was named.
+template <class T>
+requires std::derived_from<T, Asset>
+struct FieldTraits<LazyAssetRef<T>> : PlainFieldTraits<LazyAssetRef<T>> {
+  static std::string Kind() { return "asset read on first use"; }
+  static void Load(const Json& v, LazyAssetRef<T>& f, LoadContext& ctx) {
+    f = {};
+    if (v.is_null()) return;
+    detail::ExpectType<T>(v, v.is_string() && !v.get_ref<const std::string&>().empty(), ctx,
+                          "an asset path");
+    f = LazyAssetRef<T>(v.get<std::string>(), ctx.assets(), ctx.file(), ctx.JsonPath());
+  }
+  static Json Dump(const LazyAssetRef<T>& f) { return f ? Json(f.path()) : Json(); }
 };
 
 template <class E>

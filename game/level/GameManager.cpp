@@ -23,6 +23,18 @@ void ReportProgression(ml::ProgressionStatus status) {
   }
 }
 
+// A level's template, read the first time the level is played; null when its file is
+// broken, which the log says once with the file and the field.
+ml::Template* ReadLevel(const ml::LazyAssetRef<ml::Template>& level) {
+  if (level.broken()) return nullptr;
+  try {
+    return &level.Load();
+  } catch (const ml::ContentError& e) {
+    ml::LogError(std::string(e.what()) + " (the level is skipped)");
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 void GameManager::Reflect(ml::TypeBuilder<GameManager>& t) {
@@ -71,10 +83,11 @@ void GameManager::OnActivate() {
 
 void GameManager::StartLevel() {
   GetLevelTemplate(-1);
+  SkipBrokenLevels();
   if (!levelTemplate) {
     // Nothing to play: say so once and keep the scene (HUD, menus) running.
     ml::LogError("level list " + (levelsList ? levelsList->path() : std::string("(none)")) +
-                 " holds no level template; the scene runs without a level");
+                 " holds no level template that loads; the scene runs without a level");
   } else {
     ml::Instantiate(*levelTemplate);
   }
@@ -102,16 +115,18 @@ bool GameManager::GetLevelTemplate(int lN) {
   int n = std::max(lN < 0 ? levelN : lN, 0);
   if (levelsList) {
     const std::vector<LocationsWithLevels>& groups = levelsList->locations;
-    for (size_t i = 0; i < groups.size(); ++i) {
+    for (size_t i = 0, first = 0; i < groups.size(); ++i) {
       const int count = static_cast<int>(groups[i].levels.size());
       if (n < count) {
         levInLoc = n;
-        levelTemplate = groups[i].levels[static_cast<size_t>(n)];
+        levelIndex_ = static_cast<int>(first) + n;
+        levelTemplate = ReadLevel(groups[i].levels[static_cast<size_t>(n)]);
         locationN = GetLocation(groups[i].location);
         nextLocN = i + 1 < groups.size() ? GetLocation(groups[i + 1].location) : -1;
         return true;
       }
       n -= count;
+      first += static_cast<size_t>(count);
     }
   }
   // Past the last authored level: a random one on every load. With no level at all
@@ -123,6 +138,15 @@ bool GameManager::GetLevelTemplate(int lN) {
     levelTemplate = nullptr;
   }
   return false;
+}
+
+void GameManager::SkipBrokenLevels() {
+  // The level number and its caption stay; the next level of the list that loads is
+  // played in its place, as past the last level a drawn one is.
+  const int total = TotalLevels();
+  for (int tried = 1; !levelTemplate && levelIndex_ >= 0 && tried < total; ++tried) {
+    GetLevelTemplate((levelIndex_ + 1) % total);
+  }
 }
 
 int GameManager::GetLocation(const std::string& locName) const {

@@ -44,8 +44,12 @@ class GameManager : public LevelFlow {
  private:
   friend class GameManagerProbe;  // tests reach the level selection
   bool GetLevelTemplate(int lN);
+  // A broken level gives way to the next one of the list that loads.
+  void SkipBrokenLevels();
   int GetLocation(const std::string& locName) const;
   int TotalLevels() const;
+
+  int levelIndex_ = -1;  // the selected level's place in the whole list
 };
 
 }  // namespace game

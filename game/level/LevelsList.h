@@ -6,6 +6,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Asset.h"
+#include "engine/core/LazyAssetRef.h"
 #include "engine/core/Reflection.h"
 
 namespace game {
@@ -27,7 +28,8 @@ class LocationSettingsList : public ml::Asset {
 
 struct LocationsWithLevels {
   std::string location;  // looked up by name in the level manager's location list
-  std::vector<ml::AssetRef<ml::Template>> levels;
+  // Each level's template is read when the level is first played.
+  std::vector<ml::LazyAssetRef<ml::Template>> levels;
 
   static void Reflect(ml::TypeBuilder<LocationsWithLevels>& t) {
     t.Field("location", &LocationsWithLevels::location)

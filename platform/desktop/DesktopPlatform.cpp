@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -35,6 +36,7 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 bool DesktopPlatform::Open() {
+  AudioClip::SetSynthesis(AudioClip::Synthesis::OnFirstPlay);  // before the content loads
   // Touches stay touches and the mouse stays the mouse: no synthesised doubles.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -15,7 +15,7 @@ class HeadlessDevice final : public PlatformDevice {
  public:
   bool HasClock() const override { return false; }
   bool Open() override {
-    AudioClip::SetLazySynthesis(true);  // before the content loads
+    AudioClip::SetSynthesis(AudioClip::Synthesis::WhenHeard);  // before the content loads
     return true;
   }
   bool Started() override {

@@ -87,7 +87,7 @@ bool WebPlatform::Open() {
   // Sounds wait until the game shows (the page renders them when idle, or the mixer
   // when one plays first; both on the page's one thread): rendering them all at load
   // held the first frame back by a sixth of a second.
-  AudioClip::SetLazySynthesis(true);
+  AudioClip::SetSynthesis(AudioClip::Synthesis::OnFirstPlay);
   return CreateContext();
 }
 

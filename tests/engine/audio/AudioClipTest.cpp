@@ -117,8 +117,8 @@ TEST(AudioClip, SamplesHandedOutStayValidWhenTheClipIsRenderedAgain) {
 // to the samples a clip rendered at load has.
 TEST(AudioClip, LazyClipsRenderOnceWhenTheirTurnComesOrWhenFirstUsed) {
   struct LazyWhileHere {
-    LazyWhileHere() { ml::AudioClip::SetLazySynthesis(true); }
-    ~LazyWhileHere() { ml::AudioClip::SetLazySynthesis(false); }
+    LazyWhileHere() { ml::AudioClip::SetSynthesis(ml::AudioClip::Synthesis::OnFirstPlay); }
+    ~LazyWhileHere() { ml::AudioClip::SetSynthesis(ml::AudioClip::Synthesis::AtLoad); }
   };
   ml::SynthLayer note;
   note.waveform = ml::Waveform::Noise;

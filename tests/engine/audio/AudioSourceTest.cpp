@@ -50,6 +50,36 @@ TEST_F(AudioSourceTest, PlayReachesTheMixerAndTracesTheClip) {
   EXPECT_EQ(trace.Lines()[0]["clip"], "punch") << trace.Lines()[0];
 }
 
+// The audio device's thread must never render a clip: in a window the first play
+// renders it on the thread that plays it; headless, only what a listener hears renders.
+TEST_F(AudioSourceTest, AClipRendersAtLoadAtItsFirstPlayOrWhenHeard) {
+  using Synthesis = ml::AudioClip::Synthesis;
+  struct Case {
+    Synthesis when;
+    bool atLoad;
+    bool afterPlay;
+  };
+  const std::vector<Case> cases = {{Synthesis::AtLoad, true, true},
+                                   {Synthesis::OnFirstPlay, false, true},
+                                   {Synthesis::WhenHeard, false, false}};
+  for (const Case& c : cases) {
+    ml::AudioClip::SetSynthesis(c.when);
+    ml::AudioClip made;
+    made.layers = {ml::SynthLayer{}};
+    made.OnLoaded();
+    ml::AudioClip::SetSynthesis(Synthesis::AtLoad);  // the process-wide default again
+    EXPECT_EQ(made.sharedSamples()->rendered(), c.atLoad) << static_cast<int>(c.when);
+    ml::AudioSource& s = MakeSource();
+    s.clip = &made;
+    ml::AudioClip::SetSynthesis(c.when);
+    s.Play();
+    ml::AudioClip::SetSynthesis(Synthesis::AtLoad);
+    EXPECT_EQ(made.sharedSamples()->rendered(), c.afterPlay) << static_cast<int>(c.when);
+    EXPECT_EQ(made.frameCount(), made.sharedSamples()->frameCount());
+    s.Stop();
+  }
+}
+
 TEST_F(AudioSourceTest, PlayingLastsTheClipsLengthAtItsPitch) {
   struct Case {
     float pitch;

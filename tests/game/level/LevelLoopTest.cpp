@@ -145,6 +145,80 @@ TEST_F(LevelLoop, ALevelListWithoutLevelsKeepsTheSceneRunning) {
   Step(10);
 }
 
+TEST_F(LevelLoop, ALevelsTemplateIsReadWhenTheLevelIsFirstPlayed) {
+  GameManager& m = Load("Levels");
+  const auto& groups = m.levelsList->locations;
+  EXPECT_TRUE(groups[0].levels[0].loaded()) << "the level being played";
+  EXPECT_FALSE(groups[0].levels[1].loaded());
+  EXPECT_FALSE(groups[1].levels[1].loaded());
+  GameClass::levelN = 4;
+  ml::SceneManager::Get().ReloadActiveScene();
+  Step();
+  EXPECT_TRUE(groups[1].levels[1].loaded());
+  EXPECT_TRUE(ml::SceneManager::Get().activeScene().Find("Level4"));
+  EXPECT_FALSE(groups[0].levels[1].loaded()) << "levels not played are never read";
+}
+
+size_t LinesWith(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+    return line.find(text) != std::string::npos;
+  }));
+}
+
+// A broken level file must neither stop the game nor be met in silence: the log names
+// the file and the field once, and the next level that loads is played in its place.
+TEST_F(LevelLoop, ABrokenLevelIsNamedOnceAndTheNextLevelThatLoadsIsPlayed) {
+  struct Case {
+    int levelN;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {1, "templates/brokenField.json: /components/0/text: expected a string"},
+      {2, "brokenLevels.json: /locations/0/levels/2: templates/missing.json: cannot read"}};
+  for (const Case& c : cases) {
+    RestartServices();
+    content = std::make_unique<ml::ContentLibrary>(ML_FIXTURE_DIR "/levels");
+    content->Install();
+    GameClass::ResetProcessStateForTests();
+    services->preferences().SetInt("LevelN", c.levelN);
+    logLines.clear();
+    GameManager& m = Load("Broken");
+    EXPECT_EQ(TemplateName(m), "level3") << c.levelN;
+    EXPECT_TRUE(ml::SceneManager::Get().activeScene().Find("Level3")) << c.levelN;
+    EXPECT_EQ(Caption(), "LEVEL " + std::to_string(c.levelN + 1)) << "the number stays";
+    EXPECT_EQ(LinesWith(logLines, c.message), 1u) << c.levelN;
+    ml::SceneManager::Get().ReloadActiveScene();
+    Step(10);
+    EXPECT_EQ(LinesWith(logLines, c.message), 1u) << "said once, not at every reload";
+    EXPECT_TRUE(ml::SceneManager::Get().activeScene().Find("Level3")) << c.levelN;
+  }
+}
+
+TEST_F(LevelLoop, ALevelListOfBrokenLevelsKeepsTheSceneRunning) {
+  GameManager& m = Load("AllBroken");
+  EXPECT_FALSE(m.levelTemplate);
+  EXPECT_EQ(Caption(), "LEVEL 1");
+  EXPECT_EQ(LinesWith(logLines, "templates/brokenField.json: /components/0/text"), 1u);
+  EXPECT_EQ(LinesWith(logLines, "templates/missing.json: cannot read"), 1u);
+  EXPECT_EQ(LinesWith(logLines, "allBroken.json holds no level template that loads"), 1u);
+  ml::SceneManager::Get().ReloadActiveScene();
+  Step(10);
+  EXPECT_EQ(LinesWith(logLines, "templates/brokenField.json"), 1u);
+}
+
+// Levels are read when played, so a fault in a shipped one would only show in play:
+// every level of the shipped lists must load.
+TEST_F(LevelLoop, EveryShippedLevelLoads) {
+  ml::ContentLibrary shipped(ML_CONTENT_DIR);
+  for (const char* list : {"levels/gameLevels.json", "levels/loopDemoLevels.json"}) {
+    for (const auto& group : shipped.Load<game::LevelsList>(list).locations) {
+      for (const auto& level : group.levels) {
+        EXPECT_NO_THROW(level.Load()) << list << ": " << level.path();
+      }
+    }
+  }
+}
+
 TEST_F(LevelLoop, ChangeLocationWrapsAfterTheLast) {
   GameManager& m = Load("Levels");
   GameClass::locationN = -1;
