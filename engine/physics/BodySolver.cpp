@@ -115,6 +115,7 @@ void BodySolver::Step(float dt) {
   GatherContacts(dt);
   WarmStart();
   for (Link& link : links_) PrepareLink(link, dt);
+  for (Link& link : links_) SolveLinkFriction(link);
   GroupByIsland();
   SolveVelocities();
   SolvePushOut();
@@ -655,6 +656,7 @@ void BodySolver::PrepareLink(Link& link, float dt) {
     link.inverseMass = glm::inverse(k);
     link.bias = error * (kLinkStiffness / dt);
     link.active = true;
+    PrepareLinkFriction(link, dt);
     return;
   }
   const float length = glm::length(error);
@@ -663,6 +665,14 @@ void BodySolver::PrepareLink(Link& link, float dt) {
   link.directionMass = EffectiveMass(link.a, link.b, link.rA, link.rB, link.direction);
   link.stretchBias = (length - link.maxDistance) * (kLinkStiffness / dt);
   link.active = true;
+}
+
+void BodySolver::PrepareLinkFriction(Link& link, float dt) {
+  link.frictionLimit = std::max(link.joint->friction, 0.0f) * dt;
+  if (link.frictionLimit <= 0.0f) return;
+  glm::mat3 k = bodies_[static_cast<size_t>(link.a)].inverseInertia;
+  if (link.b >= 0) k += bodies_[static_cast<size_t>(link.b)].inverseInertia;
+  link.turnMass = glm::inverse(k);
 }
 
 float BodySolver::SolveLink(Link& link) {
@@ -680,6 +690,22 @@ float BodySolver::SolveLink(Link& link) {
   ApplyImpulse(link.a, link.b, link.rA, link.rB, n * change);
   link.ropeImpulse = total;
   return std::abs(change) * LighterOf(link.a, link.b);
+}
+
+// A ball joint's friction stops the turn of A against B as far as its limit allows: the
+// angular impulse that would stop it, cut back to the limit. Given once a step, before
+// the velocity passes, joint by joint down the chain: a flying figure's passes cost no
+// more, and a twist or wobble nothing drives still dies out in a few steps.
+void BodySolver::SolveLinkFriction(Link& link) {
+  if (!link.active || link.frictionLimit <= 0.0f) return;
+  Body& bodyA = bodies_[static_cast<size_t>(link.a)];
+  Body* bodyB = link.b >= 0 ? &bodies_[static_cast<size_t>(link.b)] : nullptr;
+  const glm::vec3 turn = bodyA.spin - (bodyB ? bodyB->spin : glm::vec3(0.0f));
+  glm::vec3 impulse = -(link.turnMass * turn);
+  const float size = glm::length(impulse);
+  if (size > link.frictionLimit) impulse *= link.frictionLimit / size;
+  bodyA.spin += bodyA.inverseInertia * impulse;
+  if (bodyB) bodyB->spin -= bodyB->inverseInertia * impulse;
 }
 
 void BodySolver::CorrectLink(Link& link) {

@@ -6,7 +6,8 @@
 // starts from the impulse it had the step before. Bodies that touch or are joined
 // form an island, solved on its own until a pass changes next to nothing, which
 // sleeps when all of it has rested for a while and wakes all at once. Bodies joined
-// into one chain (a ragdoll's bones) do not collide with each other.
+// into one chain (a ragdoll's bones) do not collide with each other; friction in their
+// ball joints stops the turns (a bone's twist about its length) nothing else would.
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,10 @@ class BodySolver {
     glm::vec3 bias{0.0f};         // and the drift that closes its gap
     glm::vec3 direction{0.0f};    // a taut rope: along it, its mass and the speed that shortens it
     float directionMass = 1.0f, stretchBias = 0.0f;
+    // A ball joint's friction: the mass against turning A against B, and the most
+    // angular impulse friction gives this step.
+    glm::mat3 turnMass{0.0f};
+    float frictionLimit = 0.0f;
   };
 
   void GatherBodies(float dt);
@@ -113,7 +118,9 @@ class BodySolver {
   float SolveContact(Contact& c);
   float PushOut(Contact& c);
   void PrepareLink(Link& link, float dt);
+  void PrepareLinkFriction(Link& link, float dt);
   float SolveLink(Link& link);
+  void SolveLinkFriction(Link& link);
   void CorrectLink(Link& link);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);

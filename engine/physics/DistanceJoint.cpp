@@ -29,7 +29,8 @@ void DistanceJoint::Reflect(TypeBuilder<DistanceJoint>& t) {
       .Field("anchor", &DistanceJoint::anchor)
       .Field("connectedAnchor", &DistanceJoint::connectedAnchor)
       .Field("autoConfigureConnectedAnchor", &DistanceJoint::autoConfigureConnectedAnchor)
-      .Field("maxDistance", &DistanceJoint::maxDistance);
+      .Field("maxDistance", &DistanceJoint::maxDistance)
+      .Field("friction", &DistanceJoint::friction);
 }
 
 }  // namespace ml

@@ -4,6 +4,12 @@
 // joint that lets the bodies swing freely about it: chained between the bones of a
 // ragdoll it keeps them one figure that flops. With a positive maxDistance the link
 // is a rope: the anchors may come closer but not further apart than that.
+//
+// A ball joint leaves the turn of one body against the other free, the twist about a
+// bone's own length included, so a figure whose thin bones keep turning never comes to
+// rest. Friction in the joint resists that turn with up to `friction` newton-metres: a
+// limb still falls under its weight (an arm's pulls with up to half a newton-metre), while
+// a twist or a wobble that nothing drives dies out and lets the figure sleep.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -24,6 +30,7 @@ class DistanceJoint final : public Component {
   // so an animated ragdoll keeps the pose it had when it was released.
   bool autoConfigureConnectedAnchor = true;
   float maxDistance = 0.0f;
+  float friction = 0.0f;  // newton-metres, ball joints only
 
   uint64_t serial() const { return serial_; }
   static void Reflect(TypeBuilder<DistanceJoint>& t);

@@ -8,6 +8,9 @@ namespace {
 
 using physics_test::PhysicsTest;
 
+// Newton-metres, as the enemies' joints have.
+constexpr float kFigureJointFriction = 0.1f;
+
 class Ragdoll : public PhysicsTest {
  protected:
   // A bone: a child object with a collider, a kinematic body (as the animation holds
@@ -97,6 +100,85 @@ TEST_F(Ragdoll, HeldByItsAnimationUntilReleasedThenFallsInOnePiece) {
   const float bend =
       glm::degrees(glm::angle(glm::inverse(torsoBefore) * bones[1]->transform().localRotation()));
   EXPECT_GT(bend, 5.0f);
+}
+
+// An enemy's figure as the game builds it: sibling bones, each joined at its own origin
+// to the bone it hangs from, a 6 cm neck of a tenth of the chest's mass between the
+// chest and the head, and arms that can turn about their own length. Punched and
+// thrown, it must come to rest (and sleep) well within the four seconds a knocked-out
+// enemy lies before it is taken away; a figure whose neck or arm keeps turning keeps
+// every bone of it awake and solved. With no friction in its joints, the twisting arm or
+// the neck of two of these throws keeps turning after four seconds.
+TEST_F(PhysicsTest, APunchedFigureComesToRestThoughItsBonesCanTwist) {
+  struct Bone {
+    const char* name;
+    glm::vec3 position, center, size;
+    float mass;
+    int parent;  // index of the bone it is joined to, -1 for none
+    glm::vec3 anchor;
+  };
+  const Bone figure[] = {
+      {"Torso", {0, 1.2f, 0}, {0, 0, 0}, {0.5f, 0.62f, 0.3f}, 1.0f, -1, {}},
+      {"Neck", {0, 1.5f, 0}, {0, 0.03f, 0}, {0.15f, 0.06f, 0.15f}, 0.1f, 0, {}},
+      {"Head", {0, 1.56f, 0}, {0, 0.12f, 0}, {0.34f, 0.36f, 0.34f}, 0.3f, 1, {}},
+      {"ArmL", {-0.33f, 1.45f, 0}, {0, -0.3f, 0}, {0.14f, 0.6f, 0.14f}, 0.15f, 0, {}},
+      {"HandL", {-0.33f, 1.45f, 0}, {0, -0.66f, 0}, {0.17f, 0.17f, 0.17f}, 0.1f, 3, {0, -0.66f, 0}},
+      {"ArmR", {0.33f, 1.45f, 0}, {0, -0.3f, 0}, {0.14f, 0.6f, 0.14f}, 0.15f, 0, {}},
+      {"HandR", {0.33f, 1.45f, 0}, {0, -0.66f, 0}, {0.17f, 0.17f, 0.17f}, 0.1f, 5, {0, -0.66f, 0}},
+      {"LegL", {-0.13f, 0.92f, 0}, {0, -0.46f, 0}, {0.2f, 0.92f, 0.2f}, 0.2f, 0, {}},
+      {"LegR", {0.13f, 0.92f, 0}, {0, -0.46f, 0}, {0.2f, 0.92f, 0.2f}, 0.2f, 0, {}},
+  };
+  struct Punch {
+    const char* what;
+    glm::vec3 push;     // on the chest, as the game's punch gives it
+    glm::vec3 armSpin;  // radians per second of the left arm about its length
+  };
+  const Punch punches[] = {
+      {"thrown back and up", {0, 4, 9}, {}},
+      {"thrown aside, the arm twisting", {6, 3, 4}, {0, 30, 0}},
+      {"knocked down where it stands, the arm twisting", {0, 0, 3}, {0, -40, 0}},
+      {"thrown far to the other side", {-7, 5, 8}, {}},
+      {"thrown high, the arm twisting", {2, 8, 6}, {0, 25, 0}},
+  };
+  for (const Punch& punch : punches) {
+    SetUp();
+    Ground();
+    ml::SceneObject& rig = Object("Rig", {0, 0, 5});
+    std::vector<ml::Rigidbody*> bones;
+    for (const Bone& bone : figure) {
+      ml::SceneObject& object = Object(bone.name, bone.position, &rig);
+      auto& box = object.AddComponent<ml::BoxCollider>();
+      box.center = bone.center;
+      box.size = bone.size;
+      auto& body = object.AddComponent<ml::Rigidbody>();
+      body.isKinematic = true;
+      body.mass = bone.mass;
+      if (bone.parent >= 0) {
+        auto& joint = object.AddComponent<ml::DistanceJoint>();
+        joint.connectedBody = bones[static_cast<size_t>(bone.parent)];
+        joint.anchor = bone.anchor;
+        joint.friction = kFigureJointFriction;
+      }
+      bones.push_back(&body);
+    }
+    Live(rig);
+    Simulate(5);
+    for (ml::Rigidbody* bone : bones) bone->isKinematic = false;
+    bones[0]->AddForce(punch.push, ml::ForceMode::VelocityChange);
+    bones[3]->angularVelocity = punch.armSpin;
+    int steps = 0;
+    auto resting = [&] {
+      return std::all_of(bones.begin(), bones.end(),
+                         [](const ml::Rigidbody* b) { return b->IsSleeping(); });
+    };
+    while (steps < 200 && !resting()) {  // four seconds
+      Simulate(1);
+      ++steps;
+    }
+    EXPECT_TRUE(resting()) << punch.what;
+    EXPECT_GT(bones[0]->transform().position().z, 5.2f) << punch.what;    // it was thrown
+    EXPECT_GT(bones[2]->transform().position().y, -0.05f) << punch.what;  // on the ground
+  }
 }
 
 TEST_F(PhysicsTest, ARopeLetsABodyFallOnlyToItsLength) {
