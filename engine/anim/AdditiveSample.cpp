@@ -5,13 +5,6 @@
 #include "engine/anim/AnimatorController.h"
 
 namespace ml {
-namespace {
-
-constexpr uint8_t kPosition = ChannelBit(ClipProperty::Position);
-constexpr uint8_t kRotation = ChannelBit(ClipProperty::Rotation);
-constexpr uint8_t kScale = ChannelBit(ClipProperty::Scale);
-
-}  // namespace
 
 void AdditiveSample::Update(int index, const AnimatorState& state, double normalizedTime) {
   const float time = ClipTime(state, normalizedTime);
@@ -42,10 +35,10 @@ void AdditiveSample::AddTo(AnimPose& result, float weight) const {
   const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
   for (const Curve& curve : curves_) {
     AnimPose::Bone& a = result[curve.bone];
-    if (curve.channel == kPosition) a.position += weight * curve.value;
-    if (curve.channel == kRotation)
+    if (curve.channel == kPositionChannel) a.position += weight * curve.value;
+    if (curve.channel == kRotationChannel)
       a.rotation = a.rotation * glm::slerp(none, curve.rotation, weight);
-    if (curve.channel == kScale) a.scale += weight * curve.value;
+    if (curve.channel == kScaleChannel) a.scale += weight * curve.value;
     a.channels |= curve.channel;
   }
 }
@@ -54,9 +47,9 @@ void AdditiveSample::WriteTo(AnimPose& pose) const {
   pose.ClearToZeroDelta();
   for (const Curve& curve : curves_) {
     AnimPose::Bone& bone = pose[curve.bone];
-    if (curve.channel == kPosition) bone.position = curve.value;
-    if (curve.channel == kRotation) bone.rotation = curve.rotation;
-    if (curve.channel == kScale) bone.scale = curve.value;
+    if (curve.channel == kPositionChannel) bone.position = curve.value;
+    if (curve.channel == kRotationChannel) bone.rotation = curve.rotation;
+    if (curve.channel == kScaleChannel) bone.scale = curve.value;
     bone.channels |= curve.channel;
   }
 }

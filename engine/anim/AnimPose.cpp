@@ -7,13 +7,6 @@
 #include "engine/core/Transform.h"
 
 namespace ml {
-namespace {
-
-constexpr uint8_t kPosition = ChannelBit(ClipProperty::Position);
-constexpr uint8_t kRotation = ChannelBit(ClipProperty::Rotation);
-constexpr uint8_t kScale = ChannelBit(ClipProperty::Scale);
-
-}  // namespace
 
 float ClipTime(const AnimatorState& state, double normalizedTime) {
   const double pass = state.loop ? normalizedTime - std::floor(normalizedTime)
@@ -62,9 +55,9 @@ void AnimPose::Blend(const AnimPose& to, float t) {
     Bone& a = bones_[i];
     const Bone& b = to.bones_[i];
     a.channels |= b.channels;
-    if (a.channels & kPosition) a.position = glm::mix(a.position, b.position, t);
-    if (a.channels & kRotation) a.rotation = glm::slerp(a.rotation, b.rotation, t);
-    if (a.channels & kScale) a.scale = glm::mix(a.scale, b.scale, t);
+    if (a.channels & kPositionChannel) a.position = glm::mix(a.position, b.position, t);
+    if (a.channels & kRotationChannel) a.rotation = glm::slerp(a.rotation, b.rotation, t);
+    if (a.channels & kScaleChannel) a.scale = glm::mix(a.scale, b.scale, t);
   }
 }
 
@@ -73,13 +66,13 @@ void AnimPose::ApplyOverride(const AnimPose& layer, float weight) {
     Bone& a = bones_[i];
     const Bone& b = layer.bones_[i];
     if (weight >= 1.0f) {  // exact, for the base layer and full weights
-      if (b.channels & kPosition) a.position = b.position;
-      if (b.channels & kRotation) a.rotation = b.rotation;
-      if (b.channels & kScale) a.scale = b.scale;
+      if (b.channels & kPositionChannel) a.position = b.position;
+      if (b.channels & kRotationChannel) a.rotation = b.rotation;
+      if (b.channels & kScaleChannel) a.scale = b.scale;
     } else {
-      if (b.channels & kPosition) a.position = glm::mix(a.position, b.position, weight);
-      if (b.channels & kRotation) a.rotation = glm::slerp(a.rotation, b.rotation, weight);
-      if (b.channels & kScale) a.scale = glm::mix(a.scale, b.scale, weight);
+      if (b.channels & kPositionChannel) a.position = glm::mix(a.position, b.position, weight);
+      if (b.channels & kRotationChannel) a.rotation = glm::slerp(a.rotation, b.rotation, weight);
+      if (b.channels & kScaleChannel) a.scale = glm::mix(a.scale, b.scale, weight);
     }
     a.channels |= b.channels;
   }
@@ -90,9 +83,10 @@ void AnimPose::ApplyAdditive(const AnimPose& delta, float weight) {
   for (size_t i = 0; i < bones_.size(); ++i) {
     Bone& a = bones_[i];
     const Bone& d = delta.bones_[i];
-    if (d.channels & kPosition) a.position += weight * d.position;
-    if (d.channels & kRotation) a.rotation = a.rotation * glm::slerp(none, d.rotation, weight);
-    if (d.channels & kScale) a.scale += weight * d.scale;
+    if (d.channels & kPositionChannel) a.position += weight * d.position;
+    if (d.channels & kRotationChannel)
+      a.rotation = a.rotation * glm::slerp(none, d.rotation, weight);
+    if (d.channels & kScaleChannel) a.scale += weight * d.scale;
     a.channels |= d.channels;
   }
 }

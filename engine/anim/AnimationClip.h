@@ -45,6 +45,9 @@ struct EnumNames<ClipInterpolation> {
 constexpr uint8_t ChannelBit(ClipProperty property) {
   return static_cast<uint8_t>(1u << static_cast<unsigned>(property));
 }
+inline constexpr uint8_t kPositionChannel = ChannelBit(ClipProperty::Position);
+inline constexpr uint8_t kRotationChannel = ChannelBit(ClipProperty::Rotation);
+inline constexpr uint8_t kScaleChannel = ChannelBit(ClipProperty::Scale);
 
 struct ClipKey {
   float time = 0.0f;

@@ -251,16 +251,13 @@ void Animator::Evaluate(float deltaTime) {
 }
 
 void Animator::WritePose() {
-  constexpr uint8_t kPosition = ChannelBit(ClipProperty::Position);
-  constexpr uint8_t kRotation = ChannelBit(ClipProperty::Rotation);
-  constexpr uint8_t kScale = ChannelBit(ClipProperty::Scale);
   for (size_t i = 0; i < bones_.size(); ++i) {
     Transform* target = bones_[i].transform.Get();
     if (!target) continue;
     const AnimPose::Bone& pose = result_[i];
-    if (bones_[i].channels & kPosition) target->SetLocalPosition(pose.position);
-    if (bones_[i].channels & kRotation) target->SetLocalRotation(pose.rotation);
-    if (bones_[i].channels & kScale) target->SetLocalScale(pose.scale);
+    if (bones_[i].channels & kPositionChannel) target->SetLocalPosition(pose.position);
+    if (bones_[i].channels & kRotationChannel) target->SetLocalRotation(pose.rotation);
+    if (bones_[i].channels & kScaleChannel) target->SetLocalScale(pose.scale);
   }
 }
 
