@@ -1,6 +1,7 @@
 #pragma once
 // Everything one frame draws, gathered from the scene before any GL call. The vectors
 // are cleared, not freed, between frames, so a warm frame allocates nothing.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct MeshInstance {
   bool unlit = false;
   bool transparent = false;
   bool writesDepth = false;  // transparent ones: hide later drawing behind them
+  bool reachesFog = true;    // some of it lies beyond where the fog begins
+  uint8_t shading = 0;       // what its pixels work out (`Shading`), set by the renderer
 };
 
 struct ParticleQuad {

@@ -235,6 +235,7 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
       static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
   const Frustum view(ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera));
   const Frustum sun(ShadowViewProjection(frame.camera, aspect, frame.light.direction, 1024));
+  const glm::vec3 forward = glm::normalize(frame.camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
   float floor = std::numeric_limits<float>::infinity();
   for (const MeshRenderer* r : list->renderers()) {
     if (!r->IsActiveAndEnabled()) continue;
@@ -270,6 +271,9 @@ void SceneCollector::CollectMeshes(RenderFrame& frame) const {
     out.unlit = m.unlit;
     out.transparent = m.transparent;
     out.writesDepth = m.transparent && m.writesDepth;
+    out.reachesFog =
+        frame.environment.fog &&
+        glm::dot(centre - frame.camera.position, forward) + radius > frame.environment.fogStart;
   }
   // A caster out of view matters only if its shadow can reach something in view: its
   // shadow lies along the sunlight, above the lowest surface seen that takes shadows.

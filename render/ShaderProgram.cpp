@@ -1,5 +1,6 @@
 #include "render/ShaderProgram.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -7,9 +8,14 @@
 namespace ml {
 namespace {
 
-GLuint Compile(std::string_view name, GLenum stage, const char* source) {
+// The defines go after the source's first line, its `#version`, which must come first.
+GLuint Compile(std::string_view name, GLenum stage, const char* source, const char* defines) {
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* body = std::strchr(source, '\n');
+  body = body ? body + 1 : source;
+  const char* parts[3] = {source, defines, body};
+  const GLint lengths[3] = {static_cast<GLint>(body - source), -1, -1};
+  glShaderSource(shader, 3, parts, lengths);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -29,9 +35,9 @@ ShaderProgram::~ShaderProgram() {
 }
 
 bool ShaderProgram::Build(std::string_view name, const char* vertexSource,
-                          const char* fragmentSource) {
-  const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-  const GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+                          const char* fragmentSource, const char* defines) {
+  const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+  const GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

@@ -16,7 +16,9 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource);
+  // `defines` (lines of `#define NAME VALUE`) choose a variant of the sources.
+  bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
+             const char* defines = "");
   bool valid() const { return program_ != 0; }
   void Use() const { glUseProgram(program_); }
   GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }

@@ -8,14 +8,19 @@ namespace ml::shaders {
 // shapes still light correctly.
 //
 // Software GL shades every pixel on the CPU, so the lighting that reads the same per
-// vertex is worked out here and reaches the pixels as colours: the ambient (a sky/ground
-// hemisphere, linear in the normal's height), the emission, and the sun's Lambert term with
-// a soft wrap (flat faces have one normal, so their corners give the pixels' value; round
-// shapes are fine enough to blend). So are the shadow map coordinates (an affine function
-// of the world position, exact when blended across a triangle) and the fog's depth (the
-// distance along the view, also affine) with the sky colour behind the surface. What the
-// pixels keep is what varies within a face: the shadow lookup, the Blinn highlight and the
-// rim from the sky.
+// vertex is worked out here: the sun's Lambert term with a soft wrap reaches the pixels as
+// one value (flat faces have one normal, so their corners give the pixels' value; round
+// shapes are fine enough to blend), and the colour and emission come flat, the same for
+// the whole instance. The pixels work out the ambient (a sky/ground hemisphere, linear in
+// the normal's height, so the blended normal gives it exactly) with few values to blend. So are the
+// shadow map coordinates (an affine function of the world position, exact when blended across a
+// triangle) and the fog's depth (the distance along the view, also affine) with the sky colour
+// behind the surface. What the pixels keep is what varies within a face: the shadow lookup, the
+// Blinn highlight and the rim from the sky.
+//
+// Software GL runs both sides of every branch for every pixel, so the parts a surface may
+// not need are variants chosen per draw instead (each 0 or 1): LIT (0: the colour as it
+// is), SHADOW (the map's lookup), HIGHLIGHT (the Blinn highlight) and FOG.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -39,97 +44,122 @@ uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+#if LIT
 out vec3 vNormal;
 out vec3 vToCamera;
-out vec3 vAmbient;  // ambient, rim-free, with the emission; or the unlit colour
-out vec3 vSun;      // what the sun adds where nothing shades it
-out vec4 vShadow;   // map coordinates and the compared depth; w: the lit share the map decides
-out vec4 vFog;      // the sky colour behind the surface, and the fog's depth, 0 to 1
-flat out vec4 vColor;
-flat out vec3 vHighlight;  // strength (-1: unlit), power, the lit share no shadow takes
+out float vDiffuse;  // the sun's share where nothing shades it
+flat out vec3 vHighlight;  // strength, power, the lit share no shadow takes
+#endif
+#if SHADOW
+out vec4 vShadow;  // map coordinates and the compared depth; w: the lit share the map decides
+#endif
+#if FOG
+out vec4 vFog;  // the sky colour behind the surface, and the fog's depth, 0 to 1
 vec3 SkyColor(vec3 dir) {
   float e = dir.y;
   vec3 low = mix(uFogColor, uSkyBottom, smoothstep(0.0, 0.08, e));
   return mix(low, uSkyTop, smoothstep(0.08, 0.65, e));
 }
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
+  vec3 toCamera = uCameraPosition - world.xyz;
+  vec3 base = aColor.rgb;
+  vColor = vec4(base, aColor.a);
+  vEmission = aEmission.rgb;
+#if LIT
   mat3 m = mat3(model);
   vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vec3 n = normalize(m * (aNormal / max(scale2, vec3(1e-8))));
-  vec3 toCamera = uCameraPosition - world.xyz;
-  vec3 base = aColor.rgb;
   vec3 l = -uLightDirection;
   float ndl = dot(n, l);
-  bool lit = aFlags.y < 0.5;
-  float diffuse = clamp(ndl * 0.85 + 0.15, 0.0, 1.0) * step(-0.15, ndl);
-  vAmbient = (lit ? base * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) : base) + aEmission.rgb;
-  vSun = lit ? base * uLightColor * diffuse : vec3(0.0);
+  vDiffuse = clamp(ndl * 0.85 + 0.15, 0.0, 1.0) * step(-0.15, ndl);
+#if SHADOW
+  float share = aFlags.x > 0.5 ? uShadowStrength : 0.0;
+#else
+  float share = 0.0;
+#endif
+  vHighlight = vec3(aFlags.z, aEmission.a, 1.0 - share);
+  vNormal = n;
+  vToCamera = toCamera;
+#endif
+#if SHADOW
   // The map holds the casters' far sides, so a receiver never shades itself: a surface
   // turning from the sun goes into its own shadow, smoothly across the terminator. The
   // lookup point moves off the surface along its normal, more so as it turns from the sun,
   // so that a surface does not catch the far side of its own shape near the edge of the light.
   float towards = max(ndl, 0.0);
-  float share = lit && aFlags.x > 0.5 ? uShadowStrength : 0.0;
   vec3 p = (uShadowMatrix * vec4(world.xyz + n * (0.03 * (1.0 - towards)), 1.0)).xyz;
   vShadow = vec4(p.xy, p.z - mix(0.001, 0.0003, towards), share * smoothstep(-0.1, 0.05, ndl));
+#endif
+#if FOG
   float depth = dot(-toCamera, uCameraForward);
-  float fog = uFogRange.y > uFogRange.x ? (depth - uFogRange.x) / (uFogRange.y - uFogRange.x) : -1.0;
+  float fog = (depth - uFogRange.x) / (uFogRange.y - uFogRange.x);
   vFog = vec4(SkyColor(-normalize(toCamera)), fog);
-  vNormal = n;
-  vToCamera = toCamera;
-  vColor = vec4(base, aColor.a);
-  vHighlight = vec3(lit ? aFlags.z : -1.0, aEmission.a, 1.0 - share);
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
 // One hardware-filtered shadow tap (a bilinear blend of four depth tests; software GL pays
-// for every texel it reads, and the area fitted to the view keeps the texels small), taken
-// only where the sun reaches. The map's outermost texels are left empty, so a lookup
-// beyond its edge reads lit. Then the highlight (Schlick's cheap form of Blinn's) for
-// surfaces that have one, the rim, distance fog, and the gamma of 2 (colours arrive
-// squared and leave square-rooted: close to sRGB and far cheaper).
+// for every texel it reads, and the area fitted to the view keeps the texels small). The
+// map's outermost texels are left empty, so a lookup beyond its edge reads lit. Then the
+// rim, the highlight (Schlick's cheap form of Blinn's), distance fog, and the gamma of 2
+// (colours arrive squared and leave square-rooted: close to sRGB and far cheaper).
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+#if LIT
 in vec3 vNormal;
 in vec3 vToCamera;
-in vec3 vAmbient;
-in vec3 vSun;
-in vec4 vShadow;
-in vec4 vFog;
-flat in vec4 vColor;
+in float vDiffuse;
 flat in vec3 vHighlight;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+#endif
+#if SHADOW
+in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
+#endif
+#if FOG
+in vec4 vFog;
+#endif
 out vec4 fragColor;
 
 void main() {
+  vec3 color = vColor.rgb + vEmission;
+#if LIT
   float lit = vHighlight.z;
-  if (vShadow.w > 0.0) lit += vShadow.w * texture(uShadowMap, vShadow.xyz);
-  vec3 color = vAmbient + vSun * lit;
-  if (vHighlight.x >= 0.0) {
-    // The blended normal is near enough to unit length for the rim.
-    vec3 view = vToCamera * inversesqrt(dot(vToCamera, vToCamera));
-    float edge = 1.0 - max(dot(vNormal, view), 0.0);
-    color += uAmbientSky * (edge * edge * edge * 0.18) * vColor.rgb;
-    if (vHighlight.x > 0.0) {
-      vec3 n = normalize(vNormal);
-      vec3 l = -uLightDirection;
-      float power = vHighlight.y;
-      float nh = max(dot(n, normalize(l + view)), 0.0);
-      float highlight = nh / (power - power * nh + nh) * vHighlight.x * step(0.0, dot(n, l));
-      color += uLightColor * highlight * lit;
-    }
-  }
-  if (vFog.w > 0.0) {
-    float f = min(vFog.w, 1.0);
-    color = mix(color, vFog.rgb, f * f * (3.0 - 2.0 * f));
-  }
+#if SHADOW
+  lit += vShadow.w * textureLod(uShadowMap, vShadow.xyz, 0.0);
+#endif
+  // The ambient is linear in the normal's height, so the blended normal gives it exactly.
+  // The blended normal is near enough to unit length for the rim.
+  vec3 view = vToCamera * inversesqrt(dot(vToCamera, vToCamera));
+  float edge = 1.0 - max(dot(vNormal, view), 0.0);
+  vec3 light = mix(uAmbientGround, uAmbientSky, vNormal.y * 0.5 + 0.5) +
+               uAmbientSky * (edge * edge * edge * 0.18) + uLightColor * (vDiffuse * lit);
+  color = vColor.rgb * light + vEmission;
+#if HIGHLIGHT
+  vec3 n = normalize(vNormal);
+  vec3 l = -uLightDirection;
+  float power = vHighlight.y;
+  float nh = max(dot(n, normalize(l + view)), 0.0);
+  float highlight = nh / (power - power * nh + nh) * vHighlight.x * step(0.0, dot(n, l));
+  color += uLightColor * highlight * lit;
+#endif
+#endif
+#if FOG
+  float f = clamp(vFog.w, 0.0, 1.0);
+  color = mix(color, vFog.rgb, f * f * (3.0 - 2.0 * f));
+#endif
   fragColor = vec4(sqrt(color), vColor.a);
 }
 )";
@@ -219,7 +249,8 @@ void main() {
 // Screen overlay. aLocal is the pixel offset from the shape's centre, or the atlas
 // coordinate for text. A quad's shape, style and border colour are the same at its four
 // corners: they reach the pixels flat, unblended. aShape: x mode (0 rounded rect, 1 ellipse, 2
-// text), yz half size, w corner radius. aStyle: x border width, y text edge, z outline edge.
+// text), yz half size, w corner radius. aStyle: x border width, y text edge, z outline edge
+// (0: none), w the text's edge width (how far the atlas's distance moves in a pixel).
 const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
@@ -245,6 +276,12 @@ void main() {
 }
 )";
 
+// Software GL runs both sides of a branch for every pixel, so the shader has none that
+// costs: text and shape are both worked out, and the quad's mode picks one. Text: the
+// fill over the outline from the distance atlas, blended over the quad's edge width.
+// Shapes: a rounded rectangle or an ellipse from its signed distance in pixels, with a
+// border inside the edge; the edges are axis-aligned in the quad's pixels, so a pixel's
+// step along the distance is one (round corners and ellipses blend over about as much).
 const char* const kUiFragment = R"(#version 300 es
 precision highp float;
 in vec2 vLocal;
@@ -255,38 +292,26 @@ flat in vec4 vStyle;
 uniform sampler2D uFont;
 out vec4 fragColor;
 
-vec4 Over(vec4 top, vec4 bottom) {
-  float a = top.a + bottom.a * (1.0 - top.a);
-  if (a <= 0.0) return vec4(0.0);
-  return vec4((top.rgb * top.a + bottom.rgb * bottom.a * (1.0 - top.a)) / a, a);
-}
-
 void main() {
-  if (vShape.x > 1.5) {
-    float d = texture(uFont, vLocal).r;
-    float w = max(fwidth(d) * 0.75, 1e-4);
-    float fill = smoothstep(vStyle.y - w, vStyle.y + w, d);
-    float outline = vStyle.z > 0.0 ? smoothstep(vStyle.z - w, vStyle.z + w, d) : 0.0;
-    vec4 c = Over(vec4(vColor.rgb, vColor.a * fill), vec4(vBorderColor.rgb, vBorderColor.a * outline));
-    if (c.a <= 0.003) discard;
-    fragColor = c;
-    return;
-  }
+  float d = texture(uFont, vLocal).r;
+  float w = vStyle.w;
+  float fill = vColor.a * smoothstep(vStyle.y - w, vStyle.y + w, d);
+  float outline = vStyle.z > 0.0 ? vBorderColor.a * smoothstep(vStyle.z - w, vStyle.z + w, d) : 0.0;
+  float under = outline * (1.0 - fill);
+  float a = fill + under;
+  vec4 text = vec4((vColor.rgb * fill + vBorderColor.rgb * under) / max(a, 1e-6), a);
   vec2 halfSize = vShape.yz;
-  float dist;
-  if (vShape.x > 0.5) {
-    vec2 q = vLocal / max(halfSize, vec2(1e-3));
-    dist = (length(q) - 1.0) * min(halfSize.x, halfSize.y);
-  } else {
-    float r = min(vShape.w, min(halfSize.x, halfSize.y));
-    vec2 q = abs(vLocal) - halfSize + r;
-    dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-  }
-  float aa = max(fwidth(dist), 0.5);
-  float coverage = clamp(0.5 - dist / aa, 0.0, 1.0);
-  float border = vStyle.x > 0.0 ? clamp(0.5 + (dist + vStyle.x) / aa, 0.0, 1.0) : 0.0;
+  vec2 e = vLocal / max(halfSize, vec2(1e-3));
+  float ellipse = (length(e) - 1.0) * min(halfSize.x, halfSize.y);
+  float r = min(vShape.w, min(halfSize.x, halfSize.y));
+  vec2 q = abs(vLocal) - halfSize + r;
+  float box = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float dist = vShape.x > 0.5 ? ellipse : box;
+  float coverage = clamp(0.5 - dist, 0.0, 1.0);
+  float border = vStyle.x > 0.0 ? clamp(0.5 + dist + vStyle.x, 0.0, 1.0) : 0.0;
   vec4 c = mix(vColor, vBorderColor, border);
   c.a *= coverage;
+  c = vShape.x > 1.5 ? text : c;
   if (c.a <= 0.003) discard;
   fragColor = c;
 }

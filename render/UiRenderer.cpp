@@ -13,6 +13,9 @@ namespace {
 
 // Bold text is this many atlas pixels thicker than regular.
 constexpr float kBoldPixels = 1.4f;
+// The text's edge blends over this share of the distance a screen pixel spans in the atlas
+// (about what the distance's screen derivatives give, averaged over the edges' slopes).
+constexpr float kTextEdgeWidth = 0.9f;
 
 // Turns screen points about a centre, counter-clockwise as seen (y is down).
 struct Turn {
@@ -65,10 +68,11 @@ void AddText(const UiItem& item, const FontAtlas& font, std::vector<GlyphQuad>& 
       std::min(item.outlineWidth * atlasPerScreen, FontAtlas::kPadding - 1.0f);
   const bool outlined = item.outlineColor.w > 0.0f && item.outlineWidth > 0.0f;
   const float outline = outlined ? std::max(edge - outlineAtlas * perPixel, 0.01f) : 0.0f;
+  const float edgeWidth = std::max(kTextEdgeWidth * perPixel * atlasPerScreen, 1e-4f);
   const Turn turn((item.min + item.max) * 0.5f, item.rotation);
   for (const GlyphQuad& g : glyphs) {
     AddQuad(out, turn, item.depthPlane, g.min, g.max, g.uvMin, g.uvMax, item.color, item.color,
-            item.outlineColor, {2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, edge, outline, 0.0f});
+            item.outlineColor, {2.0f, 0.0f, 0.0f, 0.0f}, {0.0f, edge, outline, edgeWidth});
   }
 }
 

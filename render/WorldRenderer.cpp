@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -39,7 +40,37 @@ int Group(const MeshInstance& m) {
   return m.visible ? 1 : 0;
 }
 
+// The defines of a shading's program variant.
+std::string VariantDefines(uint8_t shading) {
+  const auto line = [&](const char* name, uint8_t bit) {
+    return std::string("#define ") + name + ((shading & bit) ? " 1\n" : " 0\n");
+  };
+  return line("LIT", Shading::kLit) + line("SHADOW", Shading::kShadow) +
+         line("HIGHLIGHT", Shading::kHighlight) + line("FOG", Shading::kFog);
+}
+
 }  // namespace
+
+float HighlightStrength(float smoothness) {
+  const float strength = smoothness * smoothness * 0.8f;
+  return strength < kFaintestHighlight ? 0.0f : strength;
+}
+
+void AssignShading(std::vector<MeshInstance>& meshes, const LightSetup& light,
+                   const EnvironmentSetup& environment) {
+  const bool shadows = light.castShadows && light.shadowStrength > 0.0f;
+  const bool fog = environment.fog && environment.fogEnd > environment.fogStart;
+  for (MeshInstance& m : meshes) {
+    uint8_t bits = m.reachesFog && fog ? Shading::kFog : 0;
+    if (!m.unlit) {
+      bits |= Shading::kLit;
+      // Glass shows the shadows through it, not on it.
+      if (shadows && m.receiveShadows && !m.transparent) bits |= Shading::kShadow;
+      if (HighlightStrength(m.smoothness) > 0.0f) bits |= Shading::kHighlight;
+    }
+    m.shading = bits;
+  }
+}
 
 void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosition,
                   std::vector<MeshBatch>& batches) {
@@ -55,6 +86,7 @@ void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosi
     if (a.transparent && a.writesDepth != b.writesDepth) return b.writesDepth;
     if (a.transparent) return distance(a) > distance(b);
     if (Group(a) != Group(b)) return Group(a) < Group(b);
+    if (a.shading != b.shading) return a.shading < b.shading;
     return distance(a) < distance(b);
   });
   for (size_t i = 0; i < meshes.size(); ++i) {
@@ -80,7 +112,9 @@ void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosi
 }
 
 bool WorldRenderer::Initialise() {
-  if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+  // The variant with every part is built now, so that a fault in the sources shows at
+  // once; the others are built when first drawn.
+  if (!UseMeshProgram(Shading::kVariants - 1) ||
       !shadowProgram_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
       !skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
       !particleProgram_.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) {
@@ -134,6 +168,8 @@ WorldRenderer::~WorldRenderer() {
 }
 
 void WorldRenderer::Draw(RenderFrame& frame, RenderStats& stats) {
+  ++frameNumber_;
+  AssignShading(frame.meshes, frame.light, frame.environment);
   BuildBatches(frame.meshes, frame.camera.position, batches_);
   UploadInstances(frame);
   stats.meshInstances = static_cast<int>(frame.meshes.size());
@@ -171,9 +207,7 @@ void WorldRenderer::UploadInstances(const RenderFrame& frame) {
     const glm::vec3 linear = glm::vec3(m.color) * glm::vec3(m.color);
     // A smoother surface has a tighter and brighter highlight.
     const float power = std::exp2(m.smoothness * 9.0f + 2.0f);
-    // A highlight too faint to see costs its pixels all the same: rough surfaces have none.
-    const float strength = m.smoothness * m.smoothness * 0.8f;
-    const float highlight = strength < kFaintestHighlight ? 0.0f : strength;
+    const float highlight = HighlightStrength(m.smoothness);
     staging_.insert(staging_.end(), {linear.x, linear.y, linear.z, m.color.w});
     staging_.insert(staging_.end(), {m.emission.x, m.emission.y, m.emission.z, power});
     staging_.insert(staging_.end(),
@@ -259,6 +293,41 @@ void WorldRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProje
   glBindVertexArray(0);
 }
 
+const ShaderProgram* WorldRenderer::UseMeshProgram(uint8_t shading) {
+  MeshVariant& variant = meshPrograms_[shading];
+  if (!variant.tried) {
+    variant.tried = true;
+    const std::string name = "mesh " + std::to_string(shading);
+    variant.program.Build(name, shaders::kMeshVertex, shaders::kMeshFragment,
+                          VariantDefines(shading).c_str());
+  }
+  if (!variant.program.valid()) return nullptr;
+  variant.program.Use();
+  if (variant.frameSet != frameNumber_) {
+    variant.frameSet = frameNumber_;
+    SetMeshUniforms(variant.program);
+  }
+  return &variant.program;
+}
+
+void WorldRenderer::SetMeshUniforms(const ShaderProgram& p) const {
+  const MeshUniforms& u = meshUniforms_;
+  SetMat4(p, "uViewProjection", u.viewProjection);
+  SetMat4(p, "uShadowMatrix", u.shadowMatrix);
+  SetVec3(p, "uCameraPosition", u.cameraPosition);
+  SetVec3(p, "uCameraForward", u.cameraForward);
+  SetVec3(p, "uLightDirection", u.lightDirection);
+  SetVec3(p, "uLightColor", u.lightColor);
+  SetVec3(p, "uAmbientSky", u.ambientSky);
+  SetVec3(p, "uAmbientGround", u.ambientGround);
+  glUniform1f(p.Uniform("uShadowStrength"), u.shadowStrength);
+  glUniform1i(p.Uniform("uShadowMap"), 0);
+  SetVec3(p, "uSkyTop", u.skyTop);
+  SetVec3(p, "uSkyBottom", u.skyBottom);
+  SetVec3(p, "uFogColor", u.fogColor);
+  glUniform2f(p.Uniform("uFogRange"), u.fogRange.x, u.fogRange.y);
+}
+
 void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection,
                                const glm::mat4& lightViewProjection, bool transparent,
                                RenderStats& stats) {
@@ -269,27 +338,27 @@ void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the mirrored projection turns outward faces clockwise
-  meshProgram_.Use();
-  SetMat4(meshProgram_, "uViewProjection", viewProjection);
+  MeshUniforms& u = meshUniforms_;
+  u.viewProjection = viewProjection;
   // Clip space (-1 to 1) to the map's texture coordinates and depth (0 to 1).
   const glm::mat4 toMap = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-  SetMat4(meshProgram_, "uShadowMatrix", toMap * lightViewProjection);
-  SetVec3(meshProgram_, "uCameraPosition", frame.camera.position);
-  SetVec3(meshProgram_, "uCameraForward",
-          glm::normalize(frame.camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f));
-  SetVec3(meshProgram_, "uLightDirection", glm::normalize(light.direction));
-  SetVec3(meshProgram_, "uLightColor", Linear(light.color) * light.intensity);
-  SetVec3(meshProgram_, "uAmbientSky", Linear(light.ambientSky));
-  SetVec3(meshProgram_, "uAmbientGround", Linear(light.ambientGround));
-  glUniform1f(meshProgram_.Uniform("uShadowStrength"), shadowsDrawn_ ? light.shadowStrength : 0.0f);
+  u.shadowMatrix = toMap * lightViewProjection;
+  u.cameraPosition = frame.camera.position;
+  u.cameraForward = glm::normalize(frame.camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
+  u.lightDirection = glm::normalize(light.direction);
+  u.lightColor = Linear(light.color) * light.intensity;
+  u.ambientSky = Linear(light.ambientSky);
+  u.ambientGround = Linear(light.ambientGround);
+  u.shadowStrength = shadowsDrawn_ ? light.shadowStrength : 0.0f;
+  u.skyTop = Linear(env.skyTop);
+  u.skyBottom = Linear(env.skyBottom);
+  u.fogColor = Linear(env.fog ? env.fogColor : env.skyBottom);
+  u.fogRange = {env.fogStart, env.fog ? env.fogEnd : env.fogStart};
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glUniform1i(meshProgram_.Uniform("uShadowMap"), 0);
-  SetVec3(meshProgram_, "uSkyTop", Linear(env.skyTop));
-  SetVec3(meshProgram_, "uSkyBottom", Linear(env.skyBottom));
-  SetVec3(meshProgram_, "uFogColor", Linear(env.fog ? env.fogColor : env.skyBottom));
-  glUniform2f(meshProgram_.Uniform("uFogRange"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+  // Without a map this frame nothing takes a shadow.
+  const uint8_t mask = shadowsDrawn_ ? 0xff : static_cast<uint8_t>(~Shading::kShadow);
   for (const MeshBatch& batch : batches_) {
     if (batch.transparent != transparent) continue;
     if (batch.transparent) {
@@ -300,14 +369,23 @@ void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
-    const int shown = batch.count - batch.hidden;
-    if (shown == 0) continue;
     const GpuMesh& mesh = meshes_.Get(batch.key);
     glBindVertexArray(mesh.vertexArray);
-    BindInstances(batch.first + batch.hidden);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, shown);
-    ++stats.drawCalls;
-    stats.triangles += mesh.indexCount / 3 * shown;
+    // One draw for each run of instances with the same shading.
+    const int end = batch.first + batch.count;
+    for (int first = batch.first + batch.hidden; first < end;) {
+      const uint8_t shading = frame.meshes[first].shading & mask;
+      int last = first + 1;
+      while (last < end && (frame.meshes[last].shading & mask) == shading) ++last;
+      if (UseMeshProgram(shading)) {
+        BindInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                last - first);
+        ++stats.drawCalls;
+        stats.triangles += mesh.indexCount / 3 * (last - first);
+      }
+      first = last;
+    }
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -23,10 +23,29 @@ struct MeshBatch {
   float nearest = 0.0f;  // squared distance of its nearest instance to the camera
 };
 
+// What a surface's pixels work out: the bits of its mesh program's variant. Software GL
+// runs every branch of a shader for every pixel, so a surface that needs no shadow
+// lookup, highlight or fog is drawn by a program without them.
+namespace Shading {
+constexpr uint8_t kLit = 1;        // lit by the sun and the sky, with the rim
+constexpr uint8_t kShadow = 2;     // takes the sun's shadow (lit ones only)
+constexpr uint8_t kHighlight = 4;  // has a highlight (lit ones only)
+constexpr uint8_t kFog = 8;        // reaches into the fog
+constexpr int kVariants = 16;
+}  // namespace Shading
+
+// The highlight's strength for a smoothness: none where it would be too faint to see.
+float HighlightStrength(float smoothness);
+
+// Sets each instance's `shading` for this frame's light and environment.
+void AssignShading(std::vector<MeshInstance>& meshes, const LightSetup& light,
+                   const EnvironmentSetup& environment);
+
 // Orders the instances so that equal meshes are neighbours, and within a mesh: casters
-// out of view, casters in view, the rest (each near to far; transparent ones back to
-// front). So the shadow pass draws the first `casters` and the camera pass all but the
-// first `hidden`. Batches come opaque ones nearest first, then the transparent ones.
+// out of view, casters in view, the rest (each by shading, then near to far; transparent
+// ones back to front). So the shadow pass draws the first `casters` and the camera pass
+// all but the first `hidden`, one draw per run of equal shading. Batches come opaque
+// ones nearest first, then the transparent ones.
 void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosition,
                   std::vector<MeshBatch>& batches);
 
@@ -48,8 +67,30 @@ class WorldRenderer {
                   const glm::mat4& lightViewProjection, bool transparent, RenderStats& stats);
   void DrawParticles(const RenderFrame& frame, const glm::mat4& viewProjection, RenderStats& stats);
   void BindInstances(int first);
+  // The program for a shading, built the first time it is asked for, with this frame's
+  // values set the first time it is used in the frame; null if it does not build.
+  const ShaderProgram* UseMeshProgram(uint8_t shading);
+  void SetMeshUniforms(const ShaderProgram& program) const;
 
-  ShaderProgram meshProgram_, shadowProgram_, skyProgram_, particleProgram_;
+  // This frame's values of the mesh programs' uniforms.
+  struct MeshUniforms {
+    glm::mat4 viewProjection{1.0f}, shadowMatrix{1.0f};
+    glm::vec3 cameraPosition{0.0f}, cameraForward{0.0f}, lightDirection{0.0f};
+    glm::vec3 lightColor{0.0f}, ambientSky{0.0f}, ambientGround{0.0f};
+    glm::vec3 skyTop{0.0f}, skyBottom{0.0f}, fogColor{0.0f};
+    glm::vec2 fogRange{0.0f};
+    float shadowStrength = 0.0f;
+  };
+  struct MeshVariant {
+    ShaderProgram program;
+    bool tried = false;
+    unsigned frameSet = 0;  // the frame whose values it holds
+  };
+
+  MeshVariant meshPrograms_[Shading::kVariants];
+  MeshUniforms meshUniforms_;
+  unsigned frameNumber_ = 0;
+  ShaderProgram shadowProgram_, skyProgram_, particleProgram_;
   MeshCache meshes_;
   std::vector<MeshBatch> batches_;
   std::vector<float> staging_;

@@ -74,6 +74,64 @@ TEST(BuildBatches, ABrickWallIsOneBatch) {
   EXPECT_EQ(batches[0].count, 60);
 }
 
+TEST(AssignShading, EachSurfaceGetsOnlyThePartsItsPixelsNeed) {
+  LightSetup light;
+  EnvironmentSetup fog;
+  fog.fog = true;
+  struct Case {
+    const char* what;
+    bool unlit, transparent, receives, reachesFog;
+    float smoothness;
+    uint8_t shading;
+  };
+  using namespace Shading;
+  const Case cases[] = {
+      {"a shiny lit surface in the fog", false, false, true, true, 0.6f,
+       kLit | kShadow | kHighlight | kFog},
+      {"a rough one has no highlight", false, false, true, true, 0.1f, kLit | kShadow | kFog},
+      {"out of the shadow area, no lookup", false, false, false, true, 0.6f,
+       kLit | kHighlight | kFog},
+      {"short of the fog", false, false, true, false, 0.6f, kLit | kShadow | kHighlight},
+      {"glass takes no shadow", false, true, true, false, 0.8f, kLit | kHighlight},
+      {"unlit is its colour, fogged", true, false, true, true, 0.8f, kFog},
+  };
+  for (const Case& c : cases) {
+    MeshInstance m;
+    m.unlit = c.unlit;
+    m.transparent = c.transparent;
+    m.receiveShadows = c.receives;
+    m.reachesFog = c.reachesFog;
+    m.smoothness = c.smoothness;
+    std::vector<MeshInstance> meshes = {m};
+    AssignShading(meshes, light, fog);
+    EXPECT_EQ(meshes[0].shading, c.shading) << c.what;
+  }
+  // No fog in the scene, or no shadows from the sun: nobody pays for them.
+  MeshInstance m;
+  m.smoothness = 0.6f;
+  std::vector<MeshInstance> meshes = {m};
+  light.castShadows = false;
+  AssignShading(meshes, light, EnvironmentSetup{});
+  EXPECT_EQ(meshes[0].shading, kLit | kHighlight);
+}
+
+TEST(BuildBatches, EqualShadingsAreNeighboursWithinAGroup) {
+  std::vector<MeshInstance> meshes;
+  for (int i = 0; i < 6; ++i) {
+    MeshInstance m = At(MeshShape::Box, {0, 0, static_cast<float>(i)}, false);
+    m.shading = i % 2 ? Shading::kLit : Shading::kLit | Shading::kFog;
+    meshes.push_back(m);
+  }
+  std::vector<MeshBatch> batches;
+  BuildBatches(meshes, glm::vec3(0.0f), batches);
+  ASSERT_EQ(batches.size(), 1u);
+  // Two runs, so two draws, each near to far.
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(meshes[i].shading, i < 3 ? Shading::kLit : Shading::kLit | Shading::kFog);
+  }
+  EXPECT_LT(meshes[0].model[3].z, meshes[1].model[3].z);
+}
+
 UiItem Shape(glm::vec2 min, glm::vec2 max) {
   UiItem item;
   item.min = min;
