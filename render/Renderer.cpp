@@ -30,10 +30,10 @@ void Renderer::ReleaseGpu() {
   ready_ = false;
 }
 
-void Renderer::WarmUp() {
+void Renderer::WarmUp(WarmUpVariants variants) {
   if (!ready_) return;
   RenderFrame frame;
-  BuildWarmUpFrame(frame);
+  BuildWarmUpFrame(frame, variants);
   RenderStats stats;
   world_->Draw(frame, stats);
   ui_->Draw(frame, font_, stats);

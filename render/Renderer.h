@@ -12,6 +12,7 @@
 #include "render/RenderStats.h"
 #include "render/SceneCollector.h"
 #include "render/UiRenderer.h"
+#include "render/WarmUpFrame.h"
 #include "render/WorldRenderer.h"
 
 namespace ml {
@@ -35,7 +36,7 @@ class Renderer final : public System {
   // Draws a small frame with every drawing state the game uses and hands it to the GPU
   // (WarmUpFrame.h): where the GL compiles those states on their first draw, that then
   // runs while the scene loads. The next frame drawn covers it.
-  void WarmUp();
+  void WarmUp(WarmUpVariants variants);
 
   // Frees every GL object while the context is still current; the renderer draws
   // nothing afterwards. Platforms call it before they destroy the context.

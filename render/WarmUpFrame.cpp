@@ -1,5 +1,7 @@
 #include "render/WarmUpFrame.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace ml {
@@ -12,6 +14,32 @@ MeshInstance Mesh(MeshShape shape, glm::vec3 at) {
   return m;
 }
 
+// What a mesh of the warm-up frame looks like: the inputs of its shading and its glass.
+struct Look {
+  bool unlit, shadow, highlight, fog, transparent, writesDepth;
+};
+
+// Every look that draws differently: an unlit surface has no shadow or highlight, and
+// glass takes no shadow (AssignShading).
+std::vector<Look> Looks() {
+  std::vector<Look> looks;
+  for (int bits = 0; bits < 64; ++bits) {
+    const auto bit = [&](int i) { return (bits >> i & 1) != 0; };
+    const Look look{bit(0), bit(1), bit(2), bit(3), bit(4), bit(5)};
+    if (look.unlit && (look.shadow || look.highlight)) continue;
+    if (look.transparent && look.shadow) continue;
+    if (!look.transparent && look.writesDepth) continue;
+    looks.push_back(look);
+  }
+  return looks;
+}
+
+// Small boxes in rows across the camera's view, a little apart.
+glm::vec3 Place(size_t index) {
+  const float column = static_cast<float>(index % 6), row = static_cast<float>(index / 6);
+  return {-2.5f + column, 0.5f + row * 0.9f, 3.0f};
+}
+
 UiItem Shape(glm::vec2 min, glm::vec2 max) {
   UiItem item;
   item.min = min;
@@ -21,7 +49,7 @@ UiItem Shape(glm::vec2 min, glm::vec2 max) {
 
 }  // namespace
 
-void BuildWarmUpFrame(RenderFrame& frame) {
+void BuildWarmUpFrame(RenderFrame& frame, WarmUpVariants variants) {
   frame.Clear();
   frame.width = 64;
   frame.height = 96;
@@ -45,6 +73,23 @@ void BuildWarmUpFrame(RenderFrame& frame) {
   glass.writesDepth = true;
   glass.model = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.5f, 1.0f));
   frame.meshes.push_back(glass);
+  // One box for each shading of the mesh program (WorldRenderer.h) and each way glass is
+  // drawn, side by side in view: a program is compiled for a drawing state only when
+  // something is drawn with it.
+  if (variants == WarmUpVariants::Every) {
+    for (const Look& look : Looks()) {
+      MeshInstance m = Mesh(MeshShape::Box, Place(frame.meshes.size()));
+      m.unlit = look.unlit;
+      m.transparent = look.transparent;
+      m.writesDepth = look.writesDepth;
+      m.receiveShadows = look.shadow;
+      m.castShadows = !look.transparent;
+      m.smoothness = look.highlight ? 0.5f : 0.0f;
+      m.reachesFog = look.fog;
+      if (look.transparent) m.color.w = 0.5f;
+      frame.meshes.push_back(m);
+    }
+  }
 
   frame.particles.push_back({{0.0f, 1.0f, 1.0f}, 0.3f, glm::vec4(1.0f), false, false});
   frame.particles.push_back({{0.2f, 1.0f, 1.0f}, 0.3f, glm::vec4(1.0f), true, false});

@@ -1,7 +1,10 @@
 #pragma once
 // A small frame with one of every kind of thing a frame of the game draws: a lit mesh
 // that casts and takes shadow, an open plane, an unlit mesh, glass with and without
-// depth, blended, glowing and flat particles, fog, and UI shapes and text. A software
+// depth, blended, glowing and flat particles, fog, and UI shapes and text; with
+// `WarmUpVariants::Every` also a mesh of every shading variant of the mesh program
+// (lit or unlit, with or without shadow, highlight and fog) and glass of each with and
+// without depth. A software
 // GL (the browser's SwiftShader) compiles each drawing state the first time it draws
 // with it; drawing this while the scene loads does that compiling beside the load
 // instead of in the first frames.
@@ -9,6 +12,11 @@
 
 namespace ml {
 
-void BuildWarmUpFrame(RenderFrame& frame);
+// `Few` leaves most mesh variants to be built when the game first draws them: in the
+// browser each program built costs a wait for the GPU's process, which the warm-up
+// would spend before the scene loads (docs/performance.md, "The browser download").
+enum class WarmUpVariants { Few, Every };
+
+void BuildWarmUpFrame(RenderFrame& frame, WarmUpVariants variants);
 
 }  // namespace ml

@@ -109,7 +109,11 @@ void DesktopPlatform::Close() {
 
 SystemList DesktopPlatform::Systems() {
   SystemList systems;
-  systems.push_back(std::make_unique<Renderer>(FindFontFile(ExecutableFolder())));
+  auto renderer = std::make_unique<Renderer>(FindFontFile(ExecutableFolder()));
+  // A software GL (llvmpipe) compiles each program's pixel code for a drawing state at
+  // its first draw: done here, it costs start-up a little instead of a hitch in the run.
+  renderer->WarmUp(WarmUpVariants::Every);
+  systems.push_back(std::move(renderer));
   return systems;
 }
 

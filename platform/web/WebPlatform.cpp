@@ -96,7 +96,7 @@ SystemList WebPlatform::Systems() {
   auto renderer = std::make_unique<Renderer>(kFont);
   // SwiftShader, the browser's GL without a GPU, compiles each drawing state at its first
   // draw in the GPU's process: warmed up here, that runs beside the scene's load.
-  renderer->WarmUp();
+  renderer->WarmUp(WarmUpVariants::Few);
   systems.push_back(std::move(renderer));
   return systems;
 }
