@@ -18,22 +18,21 @@
 namespace ml {
 namespace {
 
-const FontAtlas& CutFont() {
-  static const FontAtlas* font = [] {
-    auto* f = new FontAtlas();
-    EXPECT_TRUE(f->LoadFile(ML_TEST_FONT)) << f->error();
-    return f;
-  }();
+// Baking takes a moment: each font is baked once for every test here, and kept.
+const FontAtlas& Bake(const char* path) {
+  auto* font = new FontAtlas();
+  EXPECT_TRUE(font->LoadFile(path)) << font->error();
   return *font;
 }
 
+const FontAtlas& CutFont() {
+  static const FontAtlas& font = Bake(ML_TEST_FONT);
+  return font;
+}
+
 const FontAtlas& WholeFont() {
-  static const FontAtlas* font = [] {
-    auto* f = new FontAtlas();
-    EXPECT_TRUE(f->LoadFile(ML_WHOLE_FONT)) << f->error();
-    return f;
-  }();
-  return *font;
+  static const FontAtlas& font = Bake(ML_WHOLE_FONT);
+  return font;
 }
 
 // The characters of `text` the font cannot draw (line breaks are layout, not glyphs).
