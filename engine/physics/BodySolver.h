@@ -54,6 +54,7 @@ class BodySolver {
     float depth, friction, bounce;
     float normalMass, tangentMass1, tangentMass2, bias;
     float pushOut, pushImpulse;  // the speed that undoes the penetration, and its impulse
+    float lighter;               // the larger inverse mass of the two
     float normalImpulse, tangentImpulse1, tangentImpulse2;
     ContactCache::Key key;
     bool lasting;      // a resting or sliding contact, not an impact: worth keeping
