@@ -97,12 +97,7 @@ void BodySolver::Step(float dt) {
     anySimulated = anySimulated || (body->IsActiveAndEnabled() && !body->isKinematic);
   }
   if (!anySimulated) {
-    // Held ragdolls keep their joints matched to the pose the animation gives them.
-    for (DistanceJoint* joint : world_.joints_) {
-      if (joint->IsActiveAndEnabled() && joint->autoConfigureConnectedAnchor) {
-        ConfigureAnchor(*joint);
-      }
-    }
+    for (DistanceJoint* joint : world_.joints_) Hold(*joint);
     // Nothing sleeps where nothing is simulated: moves so far wake nobody.
     for (Collider* collider : world_.colliders_) collider->moved_ = false;
     world_.vanished_.clear();
@@ -248,6 +243,14 @@ void BodySolver::ConfigureAnchor(DistanceJoint& joint) const {
   joint.configured_ = true;
 }
 
+// A held ragdoll's joints take their connected anchors from the pose it has on the
+// step it is released (the animation's last, as no step has moved it yet), and not on
+// every step it is held: working them out is two transforms and an inverse a joint, for
+// each of a level's waiting enemies, on every fixed step.
+void BodySolver::Hold(DistanceJoint& joint) {
+  if (joint.IsActiveAndEnabled() && joint.autoConfigureConnectedAnchor) joint.configured_ = false;
+}
+
 void BodySolver::GatherLinks() {
   links_.clear();
   for (DistanceJoint* joint : world_.joints_) {
@@ -258,7 +261,7 @@ void BodySolver::GatherLinks() {
     int a = own->state_;
     int b = other ? other->state_ : -1;
     if (a < 0 && b < 0) {
-      if (joint->autoConfigureConnectedAnchor) ConfigureAnchor(*joint);
+      Hold(*joint);
       continue;
     }
     if (joint->autoConfigureConnectedAnchor && !joint->configured_) ConfigureAnchor(*joint);

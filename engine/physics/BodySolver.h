@@ -86,6 +86,7 @@ class BodySolver {
   void GatherBodies(float dt);
   void GatherLinks();
   void ConfigureAnchor(DistanceJoint& joint) const;
+  static void Hold(DistanceJoint& joint);
   // Velocities at the start of the step: pushes, gravity and drag.
   void Launch(Body& b, float dt);
   void Rouse(int index, float dt);

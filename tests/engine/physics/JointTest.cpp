@@ -80,11 +80,13 @@ TEST_F(Ragdoll, HeldByItsAnimationUntilReleasedThenFallsInOnePiece) {
   Build({0, 1.1f, 10});
   Simulate(20);
   EXPECT_EQ(bones[0]->transform().position(), glm::vec3(0, 1.1f, 10));
-  EXPECT_NEAR(WorstJointGap(), 0.0f, 1e-5f);
   const glm::quat torsoBefore = bones[1]->transform().localRotation();
 
-  // Knocked out: every bone handed to physics, the chest pushed as for one step.
+  // Knocked out: every bone handed to physics, its joints joined in the pose it was
+  // held in, then the chest pushed as for one step.
   for (ml::Rigidbody* bone : bones) bone->isKinematic = false;
+  Simulate(1);
+  EXPECT_LT(WorstJointGap(), 1e-3f);
   bones[1]->AddForce(glm::vec3(0, 1, 3) * 100.0f, ml::ForceMode::Acceleration);
   float worstGap = 0.0f;
   for (int i = 0; i < 200; ++i) {
