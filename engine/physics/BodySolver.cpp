@@ -116,7 +116,7 @@ void BodySolver::Step(float dt) {
   SolvePushOut();
   Integrate(dt);
   for (int i = 0; i < kLinkPositionIterations; ++i) {
-    for (Link& link : links_) CorrectLink(link);
+    for (Link& link : links_) CorrectLink(link, i == 0);
   }
   StoreImpulses();
   Settle(dt);
@@ -739,16 +739,22 @@ void BodySolver::SolveLinkFriction(Link& link) {
   if (bodyB) bodyB->spin -= bodyB->inverseInertia * impulse;
 }
 
-void BodySolver::CorrectLink(Link& link) {
+// The ball joint's mass matrix is worked out on the first of the passes and kept for the
+// others: the bodies turn by a trifle between them, and the inverse is most of a pass.
+void BodySolver::CorrectLink(Link& link, bool first) {
   if (bodies_[static_cast<size_t>(link.a)].asleep) return;
   glm::vec3 rA;
   glm::vec3 rB;
   const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
   glm::vec3 push;
   if (link.maxDistance <= 0.0f) {
-    const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
-    if (std::abs(glm::determinant(k)) < 1e-12f) return;
-    push = glm::inverse(k) * (-error * kLinkCorrection);
+    if (first) {
+      const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
+      link.correctable = std::abs(glm::determinant(k)) >= 1e-12f;
+      if (link.correctable) link.inverseMass = glm::inverse(k);
+    }
+    if (!link.correctable) return;
+    push = link.inverseMass * (-error * kLinkCorrection);
   } else {
     const float length = glm::length(error);
     if (length <= link.maxDistance) return;

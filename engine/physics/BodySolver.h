@@ -73,9 +73,12 @@ class BodySolver {
     // For the velocity solve of this step (PrepareLink).
     bool active = false;
     glm::vec3 rA{0.0f}, rB{0.0f};
-    glm::mat3 inverseMass{1.0f};  // a ball joint: the point's mass matrix, inverted
-    glm::vec3 bias{0.0f};         // and the drift that closes its gap
-    glm::vec3 direction{0.0f};    // a taut rope: along it, its mass and the speed that shortens it
+    // A ball joint: the point's mass matrix, inverted (for the velocity passes, then
+    // again for the pull together by position).
+    glm::mat3 inverseMass{1.0f};
+    bool correctable = false;
+    glm::vec3 bias{0.0f};       // and the drift that closes its gap
+    glm::vec3 direction{0.0f};  // a taut rope: along it, its mass and the speed that shortens it
     float directionMass = 1.0f, stretchBias = 0.0f;
     // A ball joint's friction: the mass against turning A against B, and the most
     // angular impulse friction gives this step.
@@ -123,7 +126,7 @@ class BodySolver {
   void PrepareLinkFriction(Link& link, float dt);
   float SolveLink(Link& link);
   void SolveLinkFriction(Link& link);
-  void CorrectLink(Link& link);
+  void CorrectLink(Link& link, bool first);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);
   float LighterOf(int a, int b) const;  // the larger inverse mass of the two
