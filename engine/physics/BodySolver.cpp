@@ -640,8 +640,11 @@ float SolveContactOf(ContactT& c, BodyT& bodyA, BodyT& bodyB) {
     push(k, next - accumulated);
     accumulated = next;
   };
-  rub(1, c.tangentMass1, c.tangentImpulse1);
-  rub(2, c.tangentMass2, c.tangentImpulse2);
+  // A contact that pushes nothing (still apart, or coming away) rubs nothing either.
+  if (limit > 0.0f || c.tangentImpulse1 != 0.0f || c.tangentImpulse2 != 0.0f) {
+    rub(1, c.tangentMass1, c.tangentImpulse1);
+    rub(2, c.tangentMass2, c.tangentImpulse2);
+  }
   bodyA.velocity = vA;
   bodyA.spin = wA;
   if constexpr (kTwoBodies) {
