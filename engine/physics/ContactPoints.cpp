@@ -42,7 +42,7 @@ int Clip(const glm::vec3* in, int count, const glm::vec3& axis, float limit, glm
   int kept = 0;
   for (int i = 0; i < count; ++i) {
     const glm::vec3& p = in[i];
-    const glm::vec3& q = in[(i + 1) % count];
+    const glm::vec3& q = in[i + 1 < count ? i + 1 : 0];
     const float dp = glm::dot(p, axis) - limit;
     const float dq = glm::dot(q, axis) - limit;
     const bool pInside = dp <= 0.0f;
