@@ -104,6 +104,22 @@ TEST_F(Ragdoll, HeldByItsAnimationUntilReleasedThenFallsInOnePiece) {
   EXPECT_GT(bend, 5.0f);
 }
 
+// The animation moves a held figure between steps; released, its joints hold the pose
+// it was last held in, not the one of a step before (which would snap it as it falls).
+TEST_F(Ragdoll, ReleasedWhileItsAnimationMovesItKeepsTheLastHeldPose) {
+  Ground();
+  Build({0, 1.1f, 10});
+  ml::Transform& arm = bones[3]->transform();  // the left arm, on the chest
+  for (int i = 1; i <= 5; ++i) {
+    arm.SetLocalPosition({-0.55f, 0.15f + 0.04f * static_cast<float>(i), 0});
+    Simulate(1);
+  }
+  arm.SetLocalPosition({-0.55f, 0.4f, 0});  // the animation's last move
+  for (ml::Rigidbody* bone : bones) bone->isKinematic = false;
+  Simulate(1);
+  EXPECT_LT(WorstJointGap(), 1e-3f);
+}
+
 // An enemy's figure as the game builds it: sibling bones, each joined at its own origin
 // to the bone it hangs from, a 6 cm neck of a tenth of the chest's mass between the
 // chest and the head, and arms that can turn about their own length. Punched and
