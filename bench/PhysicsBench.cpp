@@ -27,6 +27,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerBreak = 60;
+// The friction in the ball joints of the game's enemies, newton-metres.
+constexpr float kJointFriction = 0.1f;
 
 // Runs forward and falls, as the game's runner does each frame.
 class Runner : public ml::Component {
@@ -154,6 +156,7 @@ class WallBreak {
       auto& joint = object.AddComponent<ml::DistanceJoint>();
       joint.connectedBody = parent->GetComponent<ml::Rigidbody>();
       joint.anchor = anchor;
+      joint.friction = kJointFriction;
     }
     return shape;
   }

@@ -97,12 +97,7 @@ void BodySolver::Step(float dt) {
     anySimulated = anySimulated || (body->IsActiveAndEnabled() && !body->isKinematic);
   }
   if (!anySimulated) {
-    // Held ragdolls keep their joints matched to the pose the animation gives them.
-    for (DistanceJoint* joint : world_.joints_) {
-      if (joint->IsActiveAndEnabled() && joint->autoConfigureConnectedAnchor) {
-        ConfigureAnchor(*joint);
-      }
-    }
+    for (DistanceJoint* joint : world_.joints_) Hold(*joint);
     // Nothing sleeps where nothing is simulated: moves so far wake nobody.
     for (Collider* collider : world_.colliders_) collider->moved_ = false;
     world_.vanished_.clear();
@@ -121,7 +116,7 @@ void BodySolver::Step(float dt) {
   SolvePushOut();
   Integrate(dt);
   for (int i = 0; i < kLinkPositionIterations; ++i) {
-    for (Link& link : links_) CorrectLink(link);
+    for (Link& link : links_) CorrectLink(link, i == 0);
   }
   StoreImpulses();
   Settle(dt);
@@ -248,6 +243,14 @@ void BodySolver::ConfigureAnchor(DistanceJoint& joint) const {
   joint.configured_ = true;
 }
 
+// A held ragdoll's joints take their connected anchors from the pose it has on the
+// step it is released (the animation's last, as no step has moved it yet), and not on
+// every step it is held: working them out is two transforms and an inverse a joint, for
+// each of a level's waiting enemies, on every fixed step.
+void BodySolver::Hold(DistanceJoint& joint) {
+  if (joint.IsActiveAndEnabled() && joint.autoConfigureConnectedAnchor) joint.configured_ = false;
+}
+
 void BodySolver::GatherLinks() {
   links_.clear();
   for (DistanceJoint* joint : world_.joints_) {
@@ -258,7 +261,7 @@ void BodySolver::GatherLinks() {
     int a = own->state_;
     int b = other ? other->state_ : -1;
     if (a < 0 && b < 0) {
-      if (joint->autoConfigureConnectedAnchor) ConfigureAnchor(*joint);
+      Hold(*joint);
       continue;
     }
     if (joint->autoConfigureConnectedAnchor && !joint->configured_) ConfigureAnchor(*joint);
@@ -358,8 +361,9 @@ bool BodySolver::RouseIslands(float dt) {
 
 void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float bounce, float dt) {
   const Body& bodyA = bodies_[static_cast<size_t>(a)];
+  const float lighter = LighterOf(a, b);
   for (const ContactPoint& p : points_) {
-    Contact c{};
+    Contact& c = contacts_.emplace_back();
     c.a = a;
     c.b = b;
     c.normal = p.normal;
@@ -368,6 +372,7 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
     c.bounce = std::clamp(bounce, 0.0f, 1.0f);
     c.rA = p.point - bodyA.com;
     c.rB = b >= 0 ? p.point - bodies_[static_cast<size_t>(b)].com : glm::vec3(0.0f);
+    c.lighter = lighter;
     c.key = {bodyA.body->serial(), other};
     c.localA = glm::conjugate(bodyA.rotation) * c.rA;
     Tangents(c.normal, c.tangent1, c.tangent2);
@@ -403,7 +408,6 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
       c.bias = bounceSpeed;
       c.pushOut = pushOut;
     }
-    contacts_.push_back(c);
   }
 }
 
@@ -589,43 +593,73 @@ float BodySolver::PushOut(Contact& c) {
     bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
     bodyB->pushSpin -= c.turnB[0] * delta;
   }
-  return std::abs(delta) * LighterOf(c.a, c.b);
+  return std::abs(delta) * c.lighter;
 }
 
 // Along the contact's normal and its two tangents, with the lever arms worked out once
-// for the step: each direction costs a handful of dot products per body.
-float BodySolver::SolveContact(Contact& c) {
-  Body& bodyA = bodies_[static_cast<size_t>(c.a)];
-  Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
-  auto speed = [&](int k, const glm::vec3& direction) {
-    float v = glm::dot(bodyA.velocity, direction) + glm::dot(bodyA.spin, c.armA[k]);
-    if (bodyB) v -= glm::dot(bodyB->velocity, direction) + glm::dot(bodyB->spin, c.armB[k]);
+// for the step: each direction costs a handful of dot products per body. The speeds are
+// worked on in locals and written back once (the compiler cannot tell the contact's
+// numbers from the bodies'), and a contact with a fixed collider has no second body at
+// all, not a test for it in every direction.
+namespace {
+
+template <bool kTwoBodies, class ContactT, class BodyT>
+float SolveContactOf(ContactT& c, BodyT& bodyA, BodyT& bodyB) {
+  glm::vec3 vA = bodyA.velocity, wA = bodyA.spin, vB(0.0f), wB(0.0f);
+  if constexpr (kTwoBodies) {
+    vB = bodyB.velocity;
+    wB = bodyB.spin;
+  }
+  const float massA = bodyA.inverseMass;
+  const float massB = kTwoBodies ? bodyB.inverseMass : 0.0f;
+  const glm::vec3* directions[3] = {&c.normal, &c.tangent1, &c.tangent2};
+  auto speed = [&](int k) {
+    const glm::vec3& d = *directions[k];
+    float v = glm::dot(vA, d) + glm::dot(wA, c.armA[k]);
+    if constexpr (kTwoBodies) v -= glm::dot(vB, d) + glm::dot(wB, c.armB[k]);
     return v;
   };
-  auto push = [&](int k, const glm::vec3& direction, float amount) {
-    bodyA.velocity += direction * (amount * bodyA.inverseMass);
-    bodyA.spin += c.turnA[k] * amount;
-    if (bodyB) {
-      bodyB->velocity -= direction * (amount * bodyB->inverseMass);
-      bodyB->spin -= c.turnB[k] * amount;
+  auto push = [&](int k, float amount) {
+    const glm::vec3& d = *directions[k];
+    vA += d * (amount * massA);
+    wA += c.turnA[k] * amount;
+    if constexpr (kTwoBodies) {
+      vB -= d * (amount * massB);
+      wB -= c.turnB[k] * amount;
     }
   };
-  const float total =
-      std::max(c.normalImpulse + c.normalMass * (c.bias - speed(0, c.normal)), 0.0f);
-  float change = std::abs(total - c.normalImpulse);
-  push(0, c.normal, total - c.normalImpulse);
-  c.normalImpulse = total;
+  const float normal = std::max(c.normalImpulse + c.normalMass * (c.bias - speed(0)), 0.0f);
+  float change = std::abs(normal - c.normalImpulse);
+  push(0, normal - c.normalImpulse);
+  c.normalImpulse = normal;
 
-  const float limit = c.friction * c.normalImpulse;
-  auto rub = [&](int k, const glm::vec3& tangent, float mass, float& accumulated) {
-    const float next = std::clamp(accumulated - mass * speed(k, tangent), -limit, limit);
+  const float limit = c.friction * normal;
+  auto rub = [&](int k, float mass, float& accumulated) {
+    const float next = std::clamp(accumulated - mass * speed(k), -limit, limit);
     change = std::max(change, std::abs(next - accumulated));
-    push(k, tangent, next - accumulated);
+    push(k, next - accumulated);
     accumulated = next;
   };
-  rub(1, c.tangent1, c.tangentMass1, c.tangentImpulse1);
-  rub(2, c.tangent2, c.tangentMass2, c.tangentImpulse2);
-  return change * LighterOf(c.a, c.b);
+  // A contact that pushes nothing (still apart, or coming away) rubs nothing either.
+  if (limit > 0.0f || c.tangentImpulse1 != 0.0f || c.tangentImpulse2 != 0.0f) {
+    rub(1, c.tangentMass1, c.tangentImpulse1);
+    rub(2, c.tangentMass2, c.tangentImpulse2);
+  }
+  bodyA.velocity = vA;
+  bodyA.spin = wA;
+  if constexpr (kTwoBodies) {
+    bodyB.velocity = vB;
+    bodyB.spin = wB;
+  }
+  return change * c.lighter;
+}
+
+}  // namespace
+
+float BodySolver::SolveContact(Contact& c) {
+  Body& bodyA = bodies_[static_cast<size_t>(c.a)];
+  if (c.b < 0) return SolveContactOf<false>(c, bodyA, bodyA);
+  return SolveContactOf<true>(c, bodyA, bodies_[static_cast<size_t>(c.b)]);
 }
 
 glm::vec3 BodySolver::LinkEndA(const Link& link, glm::vec3& rA) const {
@@ -708,16 +742,22 @@ void BodySolver::SolveLinkFriction(Link& link) {
   if (bodyB) bodyB->spin -= bodyB->inverseInertia * impulse;
 }
 
-void BodySolver::CorrectLink(Link& link) {
+// The ball joint's mass matrix is worked out on the first of the passes and kept for the
+// others: the bodies turn by a trifle between them, and the inverse is most of a pass.
+void BodySolver::CorrectLink(Link& link, bool first) {
   if (bodies_[static_cast<size_t>(link.a)].asleep) return;
   glm::vec3 rA;
   glm::vec3 rB;
   const glm::vec3 error = LinkEndA(link, rA) - LinkEndB(link, rB);
   glm::vec3 push;
   if (link.maxDistance <= 0.0f) {
-    const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
-    if (std::abs(glm::determinant(k)) < 1e-12f) return;
-    push = glm::inverse(k) * (-error * kLinkCorrection);
+    if (first) {
+      const glm::mat3 k = PointMass(link.a, link.b, rA, rB);
+      link.correctable = std::abs(glm::determinant(k)) >= 1e-12f;
+      if (link.correctable) link.inverseMass = glm::inverse(k);
+    }
+    if (!link.correctable) return;
+    push = link.inverseMass * (-error * kLinkCorrection);
   } else {
     const float length = glm::length(error);
     if (length <= link.maxDistance) return;

@@ -54,6 +54,7 @@ class BodySolver {
     float depth, friction, bounce;
     float normalMass, tangentMass1, tangentMass2, bias;
     float pushOut, pushImpulse;  // the speed that undoes the penetration, and its impulse
+    float lighter;               // the larger inverse mass of the two
     float normalImpulse, tangentImpulse1, tangentImpulse2;
     ContactCache::Key key;
     bool lasting;      // a resting or sliding contact, not an impact: worth keeping
@@ -72,9 +73,12 @@ class BodySolver {
     // For the velocity solve of this step (PrepareLink).
     bool active = false;
     glm::vec3 rA{0.0f}, rB{0.0f};
-    glm::mat3 inverseMass{1.0f};  // a ball joint: the point's mass matrix, inverted
-    glm::vec3 bias{0.0f};         // and the drift that closes its gap
-    glm::vec3 direction{0.0f};    // a taut rope: along it, its mass and the speed that shortens it
+    // A ball joint: the point's mass matrix, inverted (for the velocity passes, then
+    // again for the pull together by position).
+    glm::mat3 inverseMass{1.0f};
+    bool correctable = false;
+    glm::vec3 bias{0.0f};       // and the drift that closes its gap
+    glm::vec3 direction{0.0f};  // a taut rope: along it, its mass and the speed that shortens it
     float directionMass = 1.0f, stretchBias = 0.0f;
     // A ball joint's friction: the mass against turning A against B, and the most
     // angular impulse friction gives this step.
@@ -85,6 +89,7 @@ class BodySolver {
   void GatherBodies(float dt);
   void GatherLinks();
   void ConfigureAnchor(DistanceJoint& joint) const;
+  static void Hold(DistanceJoint& joint);
   // Velocities at the start of the step: pushes, gravity and drag.
   void Launch(Body& b, float dt);
   void Rouse(int index, float dt);
@@ -121,7 +126,7 @@ class BodySolver {
   void PrepareLinkFriction(Link& link, float dt);
   float SolveLink(Link& link);
   void SolveLinkFriction(Link& link);
-  void CorrectLink(Link& link);
+  void CorrectLink(Link& link, bool first);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                     const glm::vec3& impulse);
   float LighterOf(int a, int b) const;  // the larger inverse mass of the two

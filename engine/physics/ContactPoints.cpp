@@ -42,7 +42,7 @@ int Clip(const glm::vec3* in, int count, const glm::vec3& axis, float limit, glm
   int kept = 0;
   for (int i = 0; i < count; ++i) {
     const glm::vec3& p = in[i];
-    const glm::vec3& q = in[(i + 1) % count];
+    const glm::vec3& q = in[i + 1 < count ? i + 1 : 0];
     const float dp = glm::dot(p, axis) - limit;
     const float dq = glm::dot(q, axis) - limit;
     const bool pInside = dp <= 0.0f;
@@ -79,6 +79,51 @@ void EdgeAgainstEdge(const WorldShape& a, const glm::mat3& axesA, int i, const W
   out.push_back({(pa + ua * s + pb + ub * t) * 0.5f, n, overlap});
 }
 
+// Four points hold a box on a face as well as eight do, and every point more is one
+// more contact in each of the solver's passes. A box turned on another clips to as many
+// as eight: kept are the deepest, the one furthest from it, and the two that span the
+// most area on either side of the line through those.
+void KeepFour(const ContactPoint* points, int count, const glm::vec3& normal,
+              std::vector<ContactPoint>& out) {
+  if (count <= 4) {
+    out.insert(out.end(), points, points + count);
+    return;
+  }
+  int deepest = 0;
+  for (int i = 1; i < count; ++i) {
+    if (points[i].depth > points[deepest].depth) deepest = i;
+  }
+  const glm::vec3& p0 = points[deepest].point;
+  int far = deepest;
+  float farthest = -1.0f;
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3 d = points[i].point - p0;
+    if (glm::dot(d, d) > farthest) {
+      farthest = glm::dot(d, d);
+      far = i;
+    }
+  }
+  const glm::vec3 line = points[far].point - p0;
+  int left = -1;
+  int right = -1;
+  float most = 0.0f;
+  float least = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    const float area = glm::dot(glm::cross(line, points[i].point - p0), normal);
+    if (area > most) {
+      most = area;
+      left = i;
+    } else if (area < least) {
+      least = area;
+      right = i;
+    }
+  }
+  out.push_back(points[deepest]);
+  if (far != deepest) out.push_back(points[far]);
+  if (left >= 0) out.push_back(points[left]);
+  if (right >= 0) out.push_back(points[right]);
+}
+
 // Box against box: the face of least overlap is the reference; the other box's most
 // opposed face is clipped to it, and its points below the face are the contacts.
 void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
@@ -86,19 +131,27 @@ void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
   const glm::mat3 axesA = glm::mat3_cast(a.rotation);
   const glm::mat3 axesB = glm::mat3_cast(b.rotation);
   const glm::vec3 offset = a.center - b.center;
-  auto reach = [](const WorldShape& box, const glm::mat3& axes, const glm::vec3& n) {
-    return box.halfExtents.x * std::abs(glm::dot(axes[0], n)) +
-           box.halfExtents.y * std::abs(glm::dot(axes[1], n)) +
-           box.halfExtents.z * std::abs(glm::dot(axes[2], n));
-  };
+  // How far each box reaches along an axis follows from the turn between their axes,
+  // |A's axis i . B's axis j|, worked out once for all fifteen axes.
+  float absTurn[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) absTurn[i][j] = std::abs(glm::dot(axesA[i], axesB[j]));
+  }
+  const glm::vec3& hA = a.halfExtents;
+  const glm::vec3& hB = b.halfExtents;
   float best = std::numeric_limits<float>::max();
   bool referenceIsA = false;
   int referenceAxis = 0;
-  for (int owner = 0; owner < 2; ++owner) {
-    const glm::mat3& axes = owner == 0 ? axesB : axesA;  // prefer the other box's faces on ties
+  for (int owner = 0; owner < 2; ++owner) {  // the other box's faces first: they win ties
     for (int i = 0; i < 3; ++i) {
-      const float overlap =
-          reach(a, axesA, axes[i]) + reach(b, axesB, axes[i]) - std::abs(glm::dot(offset, axes[i]));
+      float overlap = 0.0f;
+      if (owner == 0) {
+        overlap = hA.x * absTurn[0][i] + hA.y * absTurn[1][i] + hA.z * absTurn[2][i] + hB[i] -
+                  std::abs(glm::dot(offset, axesB[i]));
+      } else {
+        overlap = hA[i] + hB.x * absTurn[i][0] + hB.y * absTurn[i][1] + hB.z * absTurn[i][2] -
+                  std::abs(glm::dot(offset, axesA[i]));
+      }
       if (overlap < -margin) return;
       if (overlap < best - 1e-4f) {
         best = overlap;
@@ -114,19 +167,27 @@ void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
   int edgeB = 0;
   glm::vec3 edgeAxis(0.0f);
   for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3;
+    const int i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
-      glm::vec3 axis = glm::cross(axesA[i], axesB[j]);
+      const int j1 = (j + 1) % 3;
+      const int j2 = (j + 2) % 3;
+      const glm::vec3 axis = glm::cross(axesA[i], axesB[j]);
       const float length2 = glm::dot(axis, axis);
       if (length2 < 1e-6f) continue;  // parallel edges: the face axes cover them
-      axis /= std::sqrt(length2);
-      const float overlap =
-          reach(a, axesA, axis) + reach(b, axesB, axis) - std::abs(glm::dot(offset, axis));
+      const float length = std::sqrt(length2);
+      // Along A_i x B_j, A's axis i and B's axis j reach nothing; the others reach as far
+      // as they lie across the other box's edge.
+      const float reachA = hA[i1] * absTurn[i2][j] + hA[i2] * absTurn[i1][j];
+      const float reachB = hB[j1] * absTurn[i][j2] + hB[j2] * absTurn[i][j1];
+      const float along = glm::dot(offset, axis);
+      const float overlap = (reachA + reachB - std::abs(along)) / length;
       if (overlap < -margin) return;
       if (overlap < bestEdge) {
         bestEdge = overlap;
         edgeA = i;
         edgeB = j;
-        edgeAxis = glm::dot(offset, axis) < 0.0f ? -axis : axis;
+        edgeAxis = (along < 0.0f ? -axis : axis) / length;
       }
     }
   }
@@ -166,10 +227,13 @@ void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
   count = Clip(polygon, count, face.v, dv + face.halfV + tolerance, scratch);
   count = Clip(scratch, count, -face.v, -dv + face.halfV + tolerance, polygon);
   const glm::vec3 push = referenceIsA ? -face.normal : face.normal;  // out of the other box
+  ContactPoint found[kMaxPolygon];
+  int kept = 0;
   for (int i = 0; i < count; ++i) {
     const float separation = glm::dot(polygon[i] - face.center, face.normal);
-    if (separation < margin) out.push_back({polygon[i], push, -separation});
+    if (separation < margin) found[kept++] = {polygon[i], push, -separation};
   }
+  KeepFour(found, kept, face.normal, out);
 }
 
 // The core points of a round shape against any shape: a sphere's centre, or a

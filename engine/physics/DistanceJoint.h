@@ -26,8 +26,8 @@ class DistanceJoint final : public Component {
   glm::vec3 anchor{0.0f};  // on this body, in its object's local space
   // On the connected body in its object's local space; a world point without one.
   glm::vec3 connectedAnchor{0.0f};
-  // Takes connectedAnchor from the pose the bodies have while neither is simulated,
-  // so an animated ragdoll keeps the pose it had when it was released.
+  // Takes connectedAnchor from the pose the bodies were held in, on the step the first
+  // of them is simulated, so an animated ragdoll keeps the pose it had when released.
   bool autoConfigureConnectedAnchor = true;
   float maxDistance = 0.0f;
   float friction = 0.0f;  // newton-metres, ball joints only

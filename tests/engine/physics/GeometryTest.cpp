@@ -182,6 +182,42 @@ TEST(ContactPoints, BoxesMeetFaceOnFaceAtTheCornersAndEdgeAcrossEdgeAtOnePoint) 
   EXPECT_TRUE(points.empty());
 }
 
+TEST(ContactPoints, ABoxTurnedOnAnotherKeepsItsDeepestPointAndThreeThatSpanTheFace) {
+  // A cube turned 45 degrees about the vertical on one of the same size clips to an
+  // octagon; tipped a little, one of its corners sinks deepest.
+  const glm::vec3 half(0.5f);
+  const WorldShape lower = WorldShape::Box({0, 0, 0}, kNoTurn, half);
+  const WorldShape upper = WorldShape::Box({0, 0.99f, 0}, ml::EulerToQuat({0.5f, 45, 0}), half);
+  std::vector<ml::ContactPoint> points;
+  ml::CollideShapes(upper, lower, 0.02f, points);
+  ASSERT_EQ(points.size(), 4u);
+  float deepest = 0.0f;
+  for (const ml::ContactPoint& p : points) deepest = std::max(deepest, p.depth);
+  // The deepest point of the overlap, by a scan of the upper cube's bottom face.
+  const glm::quat turn = upper.rotation;
+  float scanned = 0.0f;
+  for (int i = 0; i <= 200; ++i) {
+    for (int j = 0; j <= 200; ++j) {
+      const glm::vec3 local(-0.5f + 0.005f * static_cast<float>(i), -0.5f,
+                            -0.5f + 0.005f * static_cast<float>(j));
+      const glm::vec3 p = upper.center + turn * local;
+      if (std::abs(p.x) <= 0.5f && std::abs(p.z) <= 0.5f) scanned = std::max(scanned, 0.5f - p.y);
+    }
+  }
+  EXPECT_NEAR(deepest, scanned, 1e-3f);
+  // The four hold the cube over most of the octagon's area: two across each diagonal.
+  float spanX = 0.0f;
+  float spanZ = 0.0f;
+  for (const ml::ContactPoint& p : points) {
+    for (const ml::ContactPoint& q : points) {
+      spanX = std::max(spanX, std::abs(p.point.x - q.point.x));
+      spanZ = std::max(spanZ, std::abs(p.point.z - q.point.z));
+    }
+  }
+  EXPECT_GT(spanX, 0.8f);
+  EXPECT_GT(spanZ, 0.8f);
+}
+
 TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
   ml::Random random(7);
   std::vector<ml::Aabb> boxes;

@@ -80,11 +80,13 @@ TEST_F(Ragdoll, HeldByItsAnimationUntilReleasedThenFallsInOnePiece) {
   Build({0, 1.1f, 10});
   Simulate(20);
   EXPECT_EQ(bones[0]->transform().position(), glm::vec3(0, 1.1f, 10));
-  EXPECT_NEAR(WorstJointGap(), 0.0f, 1e-5f);
   const glm::quat torsoBefore = bones[1]->transform().localRotation();
 
-  // Knocked out: every bone handed to physics, the chest pushed as for one step.
+  // Knocked out: every bone handed to physics, its joints joined in the pose it was
+  // held in, then the chest pushed as for one step.
   for (ml::Rigidbody* bone : bones) bone->isKinematic = false;
+  Simulate(1);
+  EXPECT_LT(WorstJointGap(), 1e-3f);
   bones[1]->AddForce(glm::vec3(0, 1, 3) * 100.0f, ml::ForceMode::Acceleration);
   float worstGap = 0.0f;
   for (int i = 0; i < 200; ++i) {
@@ -100,6 +102,22 @@ TEST_F(Ragdoll, HeldByItsAnimationUntilReleasedThenFallsInOnePiece) {
   const float bend =
       glm::degrees(glm::angle(glm::inverse(torsoBefore) * bones[1]->transform().localRotation()));
   EXPECT_GT(bend, 5.0f);
+}
+
+// The animation moves a held figure between steps; released, its joints hold the pose
+// it was last held in, not the one of a step before (which would snap it as it falls).
+TEST_F(Ragdoll, ReleasedWhileItsAnimationMovesItKeepsTheLastHeldPose) {
+  Ground();
+  Build({0, 1.1f, 10});
+  ml::Transform& arm = bones[3]->transform();  // the left arm, on the chest
+  for (int i = 1; i <= 5; ++i) {
+    arm.SetLocalPosition({-0.55f, 0.15f + 0.04f * static_cast<float>(i), 0});
+    Simulate(1);
+  }
+  arm.SetLocalPosition({-0.55f, 0.4f, 0});  // the animation's last move
+  for (ml::Rigidbody* bone : bones) bone->isKinematic = false;
+  Simulate(1);
+  EXPECT_LT(WorstJointGap(), 1e-3f);
 }
 
 // An enemy's figure as the game builds it: sibling bones, each joined at its own origin
