@@ -71,6 +71,23 @@ class LoadContext {
     LoadContext& ctx_;
   };
 
+  // The path as it stands, to read fields there later (a template's overrides are read
+  // over its copy once the whole copy exists).
+  const std::vector<std::string>& path() const { return path_; }
+  class AtPath {
+   public:
+    AtPath(LoadContext& ctx, std::vector<std::string> path) : ctx_(ctx), saved_(std::move(path)) {
+      ctx_.path_.swap(saved_);
+    }
+    ~AtPath() { ctx_.path_.swap(saved_); }
+    AtPath(const AtPath&) = delete;
+    AtPath& operator=(const AtPath&) = delete;
+
+   private:
+    LoadContext& ctx_;
+    std::vector<std::string> saved_;
+  };
+
  private:
   std::string file_;
   AssetLoader* assets_;

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "typeNotAString",
             R"({"objects": [{"template": "templates/good.json", "components": [{"type": 5}]}]})",
-            "/objects/0/components/1: a component needs a \"type\""},
+            "/objects/0/components/0: a component needs a \"type\""},
         BadCase{"hugeNumber",
                 R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
                 "/objects/0/components/0/speed: expected a number from -1000000 to 1000000"},
