@@ -94,17 +94,20 @@ class LoadContext {
   std::vector<std::string> path_;
 };
 
-// Maps originals to their copies while a hierarchy is instantiated.
+// Maps originals to their copies while a hierarchy is instantiated: every object is
+// mapped first, then looked up (one array, sorted at the first look-up, in place of a
+// node per object).
 class CopyContext {
  public:
-  void Map(const Object* original, Object* copy) { map_[original] = copy; }
-  Object* Find(const Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? nullptr : it->second;
+  void Map(const Object* original, Object* copy) {
+    pairs_.emplace_back(original, copy);
+    sorted_ = false;
   }
+  Object* Find(const Object* original) const;
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 // Operations on one C++ field type, shared by every field of that type.
