@@ -16,61 +16,6 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 constexpr int kMaxJsonDepth = 64;
 
-const std::initializer_list<std::string_view> kObjectKeys = {
-    "name",  "tag",        "active",   "position", "rotation",
-    "scale", "components", "children", "template", "comment"};
-
-bool IsObjectKey(const std::string& key) {
-  return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
-}
-
-// A string member of an object, or "" for anything else (never throws on odd input).
-std::string StringField(const Json& j, const char* key) {
-  if (!j.is_object()) return {};
-  const auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// Overrides beside a nested template: plain keys replace; a component merges into
-// the template's first unmatched component of its type; a child merges into the
-// template's child of the same name. Anything unmatched is added.
-Json Merge(Json base, const Json& over) {
-  for (auto it = over.begin(); it != over.end(); ++it) {
-    if (it.key() == "template") continue;
-    if (it.key() == "components" && it.value().is_array() && base["components"].is_array()) {
-      Json& list = base["components"];
-      std::vector<bool> matched(list.size(), false);
-      for (const Json& component : it.value()) {
-        bool merged = false;
-        for (size_t i = 0; i < list.size() && !merged && component.is_object(); ++i) {
-          if (matched[i] || StringField(list[i], "type") != StringField(component, "type"))
-            continue;
-          for (auto f = component.begin(); f != component.end(); ++f) list[i][f.key()] = f.value();
-          matched[i] = merged = true;
-        }
-        if (!merged) list.push_back(component);
-      }
-    } else if (it.key() == "children" && it.value().is_array() && base["children"].is_array()) {
-      Json& list = base["children"];
-      for (const Json& child : it.value()) {
-        bool merged = false;
-        for (Json& existing : list) {
-          if (child.is_object() && !child.contains("template") && child.contains("name") &&
-              child["name"].is_string() && StringField(existing, "name") == child["name"]) {
-            existing = Merge(std::move(existing), child);
-            merged = true;
-            break;
-          }
-        }
-        if (!merged) list.push_back(child);
-      }
-    } else {
-      base[it.key()] = it.value();
-    }
-  }
-  return base;
-}
-
 // Whether anything in `j` lies inside more than kMaxJsonDepth arrays and objects (`j`
 // itself inside `depth`). Stops descending there, so it never recurses deeper.
 bool NestsTooDeep(const Json& j, int depth) {
@@ -180,158 +125,39 @@ const Json& ContentLibrary::ReadJson(const std::string& path) {
   return json_.emplace(path, std::move(parsed)).first->second;
 }
 
-Json ContentLibrary::Expand(const Json& node, const std::string& file, const std::string& jsonPath,
-                            int depth) {
-  return ExpandOwned(Json(node), file, jsonPath, depth);
+const Template& ContentLibrary::LoadNested(const std::string& path, const LoadContext& ctx) {
+  const std::string where = ctx.JsonPath() + "/template";
+  if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+    throw ContentError(ctx.file(), where, path + " includes itself");
+  }
+  if (loading_.size() > static_cast<size_t>(kMaxTemplateDepth))
+    throw ContentError(ctx.file(), where, "templates nest too deep");
+  Asset* asset = nullptr;
+  try {
+    asset = &LoadAsset(path);
+  } catch (const ContentError& e) {
+    if (e.unreadable() && e.file() == path) {
+      throw ContentError(ctx.file(), where, path + ": " + e.reason());
+    }
+    throw;
+  }
+  const auto* prefab = dynamic_cast<const Template*>(asset);
+  if (!prefab) throw ContentError(ctx.file(), where, path + " is an asset, not a template");
+  return *prefab;
 }
 
-// Expands a copy it owns, children in place: each subtree is copied once, not once per
-// level of nesting above it.
-Json ContentLibrary::ExpandOwned(Json merged, const std::string& file, const std::string& jsonPath,
-                                 int depth) {
-  if (!merged.is_object()) throw ContentError(file, jsonPath, "expected an object");
-  if (depth > kMaxTemplateDepth) throw ContentError(file, jsonPath, "templates nest too deep");
-  if (merged.contains("template")) {
-    if (!merged["template"].is_string())
-      throw ContentError(file, jsonPath + "/template", "expected a path");
-    const std::string path = merged["template"].get<std::string>();
-    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
-      throw ContentError(file, jsonPath + "/template", path + " includes itself");
-    }
-    const Json* read = nullptr;
-    try {
-      read = &ReadJson(path);
-    } catch (const ContentError& e) {
-      if (e.unreadable() && e.file() == path) {
-        throw ContentError(file, jsonPath + "/template", path + ": " + e.reason());
-      }
-      throw;
-    }
-    nested_.push_back(path);
-    loading_.push_back(path);
-    Json base = Expand(*read, path, "", depth + 1);
-    loading_.pop_back();
-    merged = Merge(std::move(base), merged);
-  }
-  if (merged.contains("children")) {
-    Json& children = merged["children"];
-    if (!children.is_array()) throw ContentError(file, jsonPath + "/children", "expected an array");
-    for (size_t i = 0; i < children.size(); ++i) {
-      children[i] = ExpandOwned(std::move(children[i]), file,
-                                jsonPath + "/children/" + std::to_string(i), depth + 1);
-    }
-  }
-  return merged;
-}
-
-SceneObject& ContentLibrary::BuildObject(const Json& node, Scene& scene, SceneObject* parent,
-                                         LoadContext& ctx) {
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    if (!IsObjectKey(it.key())) {
-      LoadContext::PathScope scope(ctx, it.key());
-      ctx.Fail("unknown key of a scene object");
-    }
-  }
-  std::string name = "Object";
-  if (node.contains("name")) {
-    LoadContext::PathScope scope(ctx, "name");
-    FieldTraits<std::string>::Load(node["name"], name, ctx);
-  }
-  SceneObject& object = scene.CreateObject(name, parent);
-  if (node.contains("tag")) {
-    LoadContext::PathScope scope(ctx, "tag");
-    std::string tag;
-    FieldTraits<std::string>::Load(node["tag"], tag, ctx);
-    object.SetTag(tag);
-  }
-  if (node.contains("active")) {
-    LoadContext::PathScope scope(ctx, "active");
-    bool active = true;
-    FieldTraits<bool>::Load(node["active"], active, ctx);
-    object.SetActive(active);
-  }
-  glm::vec3 v(0.0f);
-  if (node.contains("position")) {
-    LoadContext::PathScope scope(ctx, "position");
-    FieldTraits<glm::vec3>::Load(node["position"], v, ctx);
-    object.transform().SetLocalPosition(v);
-  }
-  if (node.contains("rotation")) {
-    LoadContext::PathScope scope(ctx, "rotation");
-    FieldTraits<glm::vec3>::Load(node["rotation"], v, ctx);
-    object.transform().SetLocalEulerAngles(v);
-  }
-  if (node.contains("scale")) {
-    LoadContext::PathScope scope(ctx, "scale");
-    if (node["scale"].is_number()) {
-      object.transform().SetLocalScale(glm::vec3(CheckedFloat(node["scale"], ctx)));
-    } else {
-      FieldTraits<glm::vec3>::Load(node["scale"], v, ctx);
-      object.transform().SetLocalScale(v);
-    }
-  }
-  if (node.contains("components")) {
-    LoadContext::PathScope scope(ctx, "components");
-    const Json& list = node["components"];
-    if (!list.is_array()) ctx.Fail("expected an array");
-    for (size_t i = 0; i < list.size(); ++i) {
-      LoadContext::PathScope item(ctx, std::to_string(i));
-      const Json& c = list[i];
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-        ctx.Fail("a component needs a \"type\"");
-      }
-      const TypeInfo* type = TypeRegistry::Instance().Find(c["type"].get<std::string>());
-      if (!type || !type->create) ctx.Fail("unknown component type " + c["type"].dump());
-      std::unique_ptr<Object> made = type->create();
-      auto* component = dynamic_cast<Component*>(made.get());
-      if (!component) ctx.Fail(type->name + " is not a component");
-      made.release();
-      std::unique_ptr<Component> owned(component);
-      ctx.owner = &object;
-      type->Load(c, static_cast<Object*>(component), ctx, {"type", "enabled"});
-      if (c.contains("enabled")) {
-        LoadContext::PathScope e(ctx, "enabled");
-        bool enabled = true;
-        FieldTraits<bool>::Load(c["enabled"], enabled, ctx);
-        owned->SetEnabled(enabled);
-      }
-      object.AddComponent(std::move(owned));
-    }
-  }
-  if (node.contains("children")) {
-    LoadContext::PathScope scope(ctx, "children");
-    const Json& list = node["children"];
-    for (size_t i = 0; i < list.size(); ++i) {
-      LoadContext::PathScope item(ctx, std::to_string(i));
-      BuildObject(list[i], scene, &object, ctx);
-    }
-  }
-  return object;
-}
-
-void ContentLibrary::BlameNestedTemplates(const std::vector<std::string>& nested) {
-  // Each nested template also loads on its own: if one fails so, its own file and
-  // path hold the fault. Otherwise the fault is in the file that nests them.
-  for (const std::string& path : nested) {
-    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) continue;
-    LoadAsset(path);
-  }
+ObjectBuilder ContentLibrary::Builder(Scene& scene, LoadContext& ctx) {
+  return ObjectBuilder(scene, ctx, [this, &ctx](const std::string& path) -> const Template& {
+    return LoadNested(path, ctx);
+  });
 }
 
 std::unique_ptr<Asset> ContentLibrary::LoadTemplate(const std::string& path, const Json& json) {
   auto prefab = std::make_unique<Template>();
   prefab->store_ = std::make_unique<Scene>(path, false);
-  nested_.clear();
-  const Json expanded = Expand(json, path, "", 0);
-  const std::vector<std::string> nested = std::move(nested_);
   LoadContext ctx(path, this);
-  try {
-    prefab->root_ = &BuildObject(expanded, *prefab->store_, nullptr, ctx);
-    ctx.ResolveRefs();
-  } catch (const ContentError&) {
-    BlameNestedTemplates(nested);
-    throw;
-  }
+  prefab->root_ = &Builder(*prefab->store_, ctx).Build(json, nullptr);
+  ctx.ResolveRefs();
   prefab->store_->Activate(*prefab->root_);
   return prefab;
 }
@@ -358,11 +184,11 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
       made.release();
       LoadContext ctx(path, this);
       type->Load(json, static_cast<Object*>(asset.get()), ctx, {"type", "comment"});
-      // Built: nothing reads an asset's file again (templates stay, others nest them).
-      json_.erase(path);
     } else {
       asset = LoadTemplate(path, json);
     }
+    // Built: nothing reads the file again (a file that nests a template copies its store).
+    json_.erase(path);
   } catch (...) {
     loading_.pop_back();
     throw;
@@ -374,42 +200,24 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
   return *assets_.emplace(path, std::move(asset)).first->second;
 }
 
-const std::vector<ContentLibrary::ExpandedObject>& ContentLibrary::ExpandScene(
-    const std::string& path) {
-  if (auto it = scenes_.find(path); it != scenes_.end()) return it->second;
-  const Json& json = ReadJson(path);
-  if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
-    throw ContentError(path, "/objects", "a scene file holds an \"objects\" array");
-  }
-  std::vector<ExpandedObject> expanded;
-  const Json& objects = json["objects"];
-  for (size_t i = 0; i < objects.size(); ++i) {
-    nested_.clear();
-    Json object = Expand(objects[i], path, "/objects/" + std::to_string(i), 0);
-    expanded.push_back({std::move(object), std::move(nested_)});
-  }
-  // Every build from now on starts from the expansion: the file's own tree goes.
-  json_.erase(path);
-  return scenes_.emplace(path, std::move(expanded)).first->second;
-}
-
 void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
   const std::string path = "scenes/" + name + ".json";
   if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
     throw ContentError(path, "", "a scene name is a plain name");
   }
-  const std::vector<ExpandedObject>& expanded = ExpandScene(path);
+  // Kept for the process: a reload builds from the same tree again.
+  const Json& json = ReadJson(path);
+  if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
+    throw ContentError(path, "/objects", "a scene file holds an \"objects\" array");
+  }
+  const Json& objects = json["objects"];
   LoadContext ctx(path, this);
+  ObjectBuilder builder = Builder(scene, ctx);
   std::vector<SceneObject*> roots;
-  for (size_t i = 0; i < expanded.size(); ++i) {
-    LoadContext::PathScope o(ctx, "objects");
+  LoadContext::PathScope o(ctx, "objects");
+  for (size_t i = 0; i < objects.size(); ++i) {
     LoadContext::PathScope item(ctx, std::to_string(i));
-    try {
-      roots.push_back(&BuildObject(expanded[i].json, scene, nullptr, ctx));
-    } catch (const ContentError&) {
-      BlameNestedTemplates(expanded[i].nested);
-      throw;
-    }
+    roots.push_back(&builder.Build(objects[i], nullptr));
   }
   ctx.ResolveRefs();
   for (SceneObject* root : roots) scene.Activate(*root);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ObjectBuilder.h"
 #include "engine/assets/Template.h"
 #include "engine/core/TypeInfo.h"
 
@@ -32,8 +33,8 @@ class ContentLibrary final : public AssetLoader {
 
   // Builds scenes/<name>.json into an empty scene and runs its creation steps.
   void BuildScene(Scene& scene, const std::string& name);
-  // Parsed JSON of a content file, kept while templates may still nest it (an asset's
-  // and a scene's own file go once built). Throws ContentError naming the file.
+  // Parsed JSON of a content file, kept until the asset it holds is built (a scene's
+  // stays for its reloads). Throws ContentError naming the file.
   const Json& ReadJson(const std::string& path);
   // A path inside the content folder; throws when it would leave the folder.
   std::filesystem::path Resolve(const std::string& path) const;
@@ -41,26 +42,16 @@ class ContentLibrary final : public AssetLoader {
   std::string ReadText(const std::string& path) const;
 
  private:
-  Json Expand(const Json& node, const std::string& file, const std::string& jsonPath, int depth);
-  Json ExpandOwned(Json node, const std::string& file, const std::string& jsonPath, int depth);
-  SceneObject& BuildObject(const Json& node, Scene& scene, SceneObject* parent, LoadContext& ctx);
+  // The built template a file's node names (the node at the context's path): read once,
+  // then copied wherever it is nested.
+  const Template& LoadNested(const std::string& path, const LoadContext& ctx);
+  ObjectBuilder Builder(Scene& scene, LoadContext& ctx);
   std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
-  // Throws the error of the first nested template that fails to load on its own.
-  void BlameNestedTemplates(const std::vector<std::string>& nested);
 
   std::filesystem::path root_;
   std::map<std::string, Json> json_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
-  std::vector<std::string> nested_;  // templates the last expansion took in
-  // A scene's top objects with their templates merged in, per scene file: files are
-  // read once per process, so a reload builds from the same expansion again.
-  struct ExpandedObject {
-    Json json;
-    std::vector<std::string> nested;
-  };
-  const std::vector<ExpandedObject>& ExpandScene(const std::string& path);
-  std::map<std::string, std::vector<ExpandedObject>> scenes_;
 };
 
 // The content folder: `explicit` if given, else $MORPHLANE_CONTENT, else a

@@ -114,14 +114,25 @@ void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
 }
 
 SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
-                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+                             CopiedComponents& pairs) {
+  SceneObject& copy = CopyObject(original, parent, ctx, pairs);
+  // An instance's rotation is normalised: an original's comes from Euler angles.
+  copy.transform().SetLocalRotation(original.transform().localRotation());
+  for (const SceneObject* child : original.children_) {
+    if (!child->destroyPending_) CopyTree(*child, &copy, ctx, pairs);
+  }
+  return copy;
+}
+
+SceneObject& Scene::CopyObject(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
+                               CopiedComponents& pairs) {
   SceneObject& copy = CreateObject(original.name(), parent);
   copy.ready_ = false;  // nothing runs until the whole copy is wired
   copy.tag_ = original.tag_;
   copy.activeSelf_ = original.activeSelf_;
   const Transform& from = original.transform();
   copy.transform().SetLocalPosition(from.localPosition());
-  copy.transform().SetLocalRotation(from.localRotation());
+  copy.transform().Assign(copy.transform().localRotation_, from.localRotation_);
   copy.transform().SetLocalScale(from.localScale());
   ctx.Map(&original, &copy);
   ctx.Map(&from, &copy.transform());
@@ -143,14 +154,10 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, C
     ctx.Map(c.get(), component);
     pairs.emplace_back(c.get(), component);
   }
-  for (const SceneObject* child : original.children_) {
-    if (!child->destroyPending_) CopyTree(*child, &copy, ctx, pairs);
-  }
   return copy;
 }
 
-void Scene::CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
-                       const CopyContext& ctx) {
+void Scene::CopyFields(const CopiedComponents& pairs, const CopyContext& ctx) {
   // After the whole copy exists, so references into it can be remapped.
   for (auto [from, to] : pairs) {
     const TypeInfo* type = TypeRegistry::Instance().TypeOf(*from);
@@ -160,7 +167,7 @@ void Scene::CopyFields(const std::vector<std::pair<const Component*, Component*>
 
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
   CopyContext ctx;
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  CopiedComponents pairs;
   SceneObject& copy = CopyTree(original, parent, ctx, pairs);
   CopyFields(pairs, ctx);
   if (!parent || parent->ready_) Activate(copy);
@@ -170,7 +177,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
 SceneObject& Scene::Instantiate(const SceneObject& original, const glm::vec3& position,
                                 const glm::quat& rotation, SceneObject* parent) {
   CopyContext ctx;
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  CopiedComponents pairs;
   SceneObject& copy = CopyTree(original, parent, ctx, pairs);
   copy.transform().SetPosition(position);
   copy.transform().SetRotation(rotation);

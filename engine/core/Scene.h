@@ -52,6 +52,15 @@ class Scene {
   SceneObject& Instantiate(const SceneObject& original, const glm::vec3& position,
                            const glm::quat& rotation, SceneObject* parent = nullptr);
 
+  // Instantiate's steps, for a builder that copies a hierarchy one object at a time (a
+  // nested template with overrides among its objects): one object with its components,
+  // unready and without its children; then, once the whole copy exists, the copied
+  // components' fields, references into the copy remapped to it.
+  using CopiedComponents = std::vector<std::pair<const Component*, Component*>>;
+  SceneObject& CopyObject(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
+                          CopiedComponents& pairs);
+  static void CopyFields(const CopiedComponents& pairs, const class CopyContext& ctx);
+
   // Deferred to the end of the frame; with a delay, after that many seconds of scene time.
   void Destroy(SceneObject& object, float delay = 0.0f);
   void Destroy(Component& component);
@@ -83,10 +92,8 @@ class Scene {
   // Runs a frame step over `list` and drops from it the components found to have none.
   static void RunStep(std::vector<Component*>& list, void (Component::*step)(),
                       bool Component::*has);
-  static void CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
-                         const class CopyContext& ctx);
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
-                        std::vector<std::pair<const Component*, Component*>>& pairs);
+                        CopiedComponents& pairs);
 
   std::string name_;
   bool live_;

@@ -1,6 +1,8 @@
 #include "engine/core/TypeInfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Reflection.h"
@@ -30,6 +32,21 @@ void LoadContext::ResolveRefs() {
     }
   }
   pendingRefs.clear();
+}
+
+Object* CopyContext::Find(const Object* original) const {
+  const auto byOriginal = [](const auto& a, const auto& b) {
+    return std::less<const Object*>()(a.first, b.first);
+  };
+  if (!sorted_) {
+    // Stable: an original mapped twice finds its last copy.
+    std::stable_sort(pairs_.begin(), pairs_.end(), byOriginal);
+    sorted_ = true;
+  }
+  const std::pair<const Object*, Object*> key(original, nullptr);
+  auto it = std::upper_bound(pairs_.begin(), pairs_.end(), key, byOriginal);
+  if (it == pairs_.begin() || (it - 1)->first != original) return nullptr;
+  return (it - 1)->second;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {

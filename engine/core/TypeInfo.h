@@ -71,23 +71,43 @@ class LoadContext {
     LoadContext& ctx_;
   };
 
+  // The path as it stands, to read fields there later (a template's overrides are read
+  // over its copy once the whole copy exists).
+  const std::vector<std::string>& path() const { return path_; }
+  class AtPath {
+   public:
+    AtPath(LoadContext& ctx, std::vector<std::string> path) : ctx_(ctx), saved_(std::move(path)) {
+      ctx_.path_.swap(saved_);
+    }
+    ~AtPath() { ctx_.path_.swap(saved_); }
+    AtPath(const AtPath&) = delete;
+    AtPath& operator=(const AtPath&) = delete;
+
+   private:
+    LoadContext& ctx_;
+    std::vector<std::string> saved_;
+  };
+
  private:
   std::string file_;
   AssetLoader* assets_;
   std::vector<std::string> path_;
 };
 
-// Maps originals to their copies while a hierarchy is instantiated.
+// Maps originals to their copies while a hierarchy is instantiated: every object is
+// mapped first, then looked up (one array, sorted at the first look-up, in place of a
+// node per object).
 class CopyContext {
  public:
-  void Map(const Object* original, Object* copy) { map_[original] = copy; }
-  Object* Find(const Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? nullptr : it->second;
+  void Map(const Object* original, Object* copy) {
+    pairs_.emplace_back(original, copy);
+    sorted_ = false;
   }
+  Object* Find(const Object* original) const;
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 // Operations on one C++ field type, shared by every field of that type.

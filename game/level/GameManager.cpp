@@ -82,6 +82,10 @@ void GameManager::OnActivate() {
 }
 
 void GameManager::StartLevel() {
+  // The gates and obstacles listed are the level's: whatever reloaded the scene (the
+  // retry button's reset clears them too), the new level's objects list themselves anew.
+  obstaclesList.reset();
+  modifiersList.reset();
   GetLevelTemplate(-1);
   SkipBrokenLevels();
   if (!levelTemplate) {

@@ -73,6 +73,49 @@ TEST_F(Content, SceneWithNestedTemplateMergesOverridesAndResolvesPaths) {
                                                          "gate.Create", "gate.Activate"}));
 }
 
+// Each object that nests a template is a copy of the template's one build: its own
+// references point into that copy, overrides reach only it, and the components run in
+// the order of the file (the template's, the added ones, then the children).
+TEST_F(Content, EachNestingOfATemplateIsACopyWithItsOwnOverrides) {
+  Write("templates/kit.json", R"({"name": "Kit",
+    "components": [{"type": "Probe", "label": "kit", "peer": "Part", "count": 4}],
+    "children": [{"name": "Part", "components": [{"type": "Probe", "label": "part"}]}]})");
+  Write("scenes/Main.json", R"({"objects": [
+    {"name": "A", "template": "templates/kit.json"},
+    {"name": "B", "template": "templates/kit.json", "rotation": [0, 90, 0],
+     "components": [{"type": "Probe", "label": "b"}, {"type": "Probe", "label": "bAdded"}],
+     "children": [{"name": "Part", "components": [{"type": "Probe", "label": "bPart"}]},
+                  {"name": "Extra", "components": [{"type": "Probe", "label": "extra"}]},
+                  {"name": "Extra", "components": [{"type": "Probe", "count": 9}]}]}]})");
+  ml::SceneManager::Get().LoadSceneNow("Main");
+  ml::Scene& loaded = ml::SceneManager::Get().activeScene();
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    ml::SceneObject* kit = loaded.Find(name);
+    ASSERT_NE(kit, nullptr);
+    auto* probe = kit->GetComponent<probes::Probe>();
+    EXPECT_EQ(probe->count, 4) << "fields the overrides leave out come from the template";
+    EXPECT_EQ(probe->peer.Get(), kit->Find("Part")->GetComponent<probes::Probe>())
+        << "a reference inside the template points into its own copy";
+  }
+  ml::SceneObject* b = loaded.Find("B");
+  EXPECT_EQ(b->Find("Extra")->GetComponent<probes::Probe>()->count, 9)
+      << "a child named twice takes both sets of overrides";
+  EXPECT_NEAR(b->transform().localEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(loaded.Find("A/Part")->GetComponent<probes::Probe>()->label, "part");
+  const auto& stored = library->Load<ml::Template>("templates/kit.json").root();
+  EXPECT_EQ(stored.GetComponent<probes::Probe>()->label, "kit") << "the template stays as built";
+
+  probes::Journal().clear();
+  Step();
+  std::vector<std::string> frames;
+  for (const std::string& line : probes::Journal()) {
+    if (line.ends_with(".Frame")) frames.push_back(line);
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"kit.Frame", "part.Frame", "b.Frame", "bAdded.Frame",
+                                              "bPart.Frame", "extra.Frame"}));
+}
+
 TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
   Write("settings.json", R"({"type": "Settings", "lives": 7, "mood": "Angry",
                             "notes": [{"text": "hi"}]})");
@@ -134,6 +177,11 @@ TEST_P(BadContent, NamesTheFileThePathAndTheReason) {
   Write("templates/inner.json", R"({"name": "Inner", "components": [{"type": "Probe"}],
     "children": [{"name": "Deep", "components": [{"type": "Probe", "count": "x"}]}]})");
   Write("templates/good.json", R"({"name": "Good", "components": [{"type": "Probe"}]})");
+  Write("templates/parent.json", R"({"name": "Parent",
+    "children": [{"name": "Kid", "components": [{"type": "Probe"}]}]})");
+  Write("templates/wrongRef.json",
+        R"({"name": "WrongRef", "components": [{"type": "Probe", "partner": "../Outside"}]})");
+  Write("settings.json", R"({"type": "Settings"})");
   Write("scenes/Bad.json", GetParam().sceneText);
   const std::string error = LoadError("Bad");
   EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
@@ -162,10 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"template": "templates/good.json",
                     "components": [{"type": "Probe", "speed": "fast"}]}]})",
                 "scenes/Bad.json: /objects/0/components/0/speed: expected a number"},
+        BadCase{"overrideChildBadField",
+                R"({"objects": [{"template": "templates/parent.json",
+                    "children": [{"name": "Kid", "components": [{"type": "Probe", "count": "y"}]}]}]})",
+                "scenes/Bad.json: /objects/0/children/0/components/0/count: expected a 32-bit"},
+        // A template is built on its own: its references resolve inside it.
+        BadCase{"templateRefLeavesIt",
+                R"({"objects": [{"name": "Outside"}, {"template": "templates/wrongRef.json"}]})",
+                "templates/wrongRef.json: /components/0/partner: no object at path \"../Outside\""},
+        BadCase{"assetAsTemplate", R"({"objects": [{"template": "settings.json"}]})",
+                "scenes/Bad.json: /objects/0/template: settings.json is an asset, not a template"},
         BadCase{
             "typeNotAString",
             R"({"objects": [{"template": "templates/good.json", "components": [{"type": 5}]}]})",
-            "/objects/0/components/1: a component needs a \"type\""},
+            "/objects/0/components/0: a component needs a \"type\""},
         BadCase{"hugeNumber",
                 R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
                 "/objects/0/components/0/speed: expected a number from -1000000 to 1000000"},

@@ -1,0 +1,306 @@
+#include "engine/assets/ObjectBuilder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Reflection.h"
+
+namespace ml {
+namespace {
+
+const std::initializer_list<std::string_view> kObjectKeys = {
+    "name",  "tag",        "active",   "position", "rotation",
+    "scale", "components", "children", "template", "comment"};
+
+// A string member of an object, or "" for anything else (never throws on odd input).
+std::string StringField(const Json& j, const char* key) {
+  if (!j.is_object()) return {};
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Whether an override child merges into an object of that name rather than adding one.
+bool MergesByName(const Json& child) {
+  return child.is_object() && !child.contains("template") && child.contains("name") &&
+         child["name"].is_string();
+}
+
+// Two sets of overrides for one object as one: the later's plain keys replace, its
+// components merge into the earlier's first unmatched one of their type, its children
+// into the earlier's of the same name. Only when a file names one child twice.
+Json Merge(Json base, const Json& over) {
+  for (auto it = over.begin(); it != over.end(); ++it) {
+    if (it.key() == "template") continue;
+    if (it.key() == "components" && it.value().is_array() && base["components"].is_array()) {
+      Json& list = base["components"];
+      std::vector<bool> matched(list.size(), false);
+      for (const Json& component : it.value()) {
+        bool merged = false;
+        for (size_t i = 0; i < matched.size() && !merged && component.is_object(); ++i) {
+          if (matched[i] || StringField(list[i], "type") != StringField(component, "type"))
+            continue;
+          for (auto f = component.begin(); f != component.end(); ++f) list[i][f.key()] = f.value();
+          matched[i] = merged = true;
+        }
+        if (!merged) list.push_back(component);
+      }
+    } else if (it.key() == "children" && it.value().is_array() && base["children"].is_array()) {
+      Json& list = base["children"];
+      for (const Json& child : it.value()) {
+        auto existing = std::find_if(list.begin(), list.end(), [&child](const Json& e) {
+          return MergesByName(child) && StringField(e, "name") == child["name"];
+        });
+        if (existing != list.end()) {
+          *existing = Merge(std::move(*existing), child);
+        } else {
+          list.push_back(child);
+        }
+      }
+    } else {
+      base[it.key()] = it.value();
+    }
+  }
+  return base;
+}
+
+}  // namespace
+
+SceneObject& ObjectBuilder::Build(const Json& node, SceneObject* parent) {
+  if (!node.is_object()) ctx_.Fail("expected an object");
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
+      LoadContext::PathScope scope(ctx_, it.key());
+      ctx_.Fail("unknown key of a scene object");
+    }
+  }
+  return node.contains("template") ? BuildFromTemplate(node, parent) : BuildFromJson(node, parent);
+}
+
+SceneObject& ObjectBuilder::BuildFromJson(const Json& node, SceneObject* parent) {
+  std::string name = "Object";
+  if (node.contains("name")) {
+    LoadContext::PathScope scope(ctx_, "name");
+    FieldTraits<std::string>::Load(node["name"], name, ctx_);
+  }
+  SceneObject& object = scene_.CreateObject(name, parent);
+  ReadObjectFields(node, object);
+  if (node.contains("components")) {
+    LoadContext::PathScope scope(ctx_, "components");
+    const Json& list = node["components"];
+    if (!list.is_array()) ctx_.Fail("expected an array");
+    for (size_t i = 0; i < list.size(); ++i) {
+      LoadContext::PathScope item(ctx_, std::to_string(i));
+      AddComponent(list[i], object);
+    }
+  }
+  if (node.contains("children")) {
+    LoadContext::PathScope scope(ctx_, "children");
+    const Json& list = node["children"];
+    if (!list.is_array()) ctx_.Fail("expected an array");
+    for (size_t i = 0; i < list.size(); ++i) {
+      LoadContext::PathScope item(ctx_, std::to_string(i));
+      Build(list[i], &object);
+    }
+  }
+  return object;
+}
+
+SceneObject& ObjectBuilder::BuildFromTemplate(const Json& node, SceneObject* parent) {
+  const Json& path = node["template"];
+  if (!path.is_string()) {
+    LoadContext::PathScope scope(ctx_, "template");
+    ctx_.Fail("expected a path");
+  }
+  const Template& prefab = templates_(path.get<std::string>());
+  // The copy's own fields once every object they may point at exists, then the
+  // overrides over them.
+  Copying copying;
+  SceneObject& copy = CopyWithOverrides(prefab.root(), &node, parent, copying);
+  Scene::CopyFields(copying.pairs, copying.map);
+  for (const Overridden& o : copying.overridden) {
+    LoadContext::AtPath at(ctx_, o.path);
+    ctx_.owner = &o.component->sceneObject();
+    ReadComponent(*o.json, *o.component, *TypeRegistry::Instance().TypeOf(*o.component));
+  }
+  return copy;
+}
+
+SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, const Json* over,
+                                              SceneObject* parent, Copying& copying) {
+  SceneObject& copy = scene_.CopyObject(original, parent, copying.map, copying.pairs);
+  const size_t copied = copy.components().size();
+  if (over) {
+    if (over->contains("name")) {
+      LoadContext::PathScope scope(ctx_, "name");
+      std::string name;
+      FieldTraits<std::string>::Load((*over)["name"], name, ctx_);
+      copy.SetName(std::move(name));
+    }
+    ReadObjectFields(*over, copy);
+    if (over->contains("components")) {
+      LoadContext::PathScope scope(ctx_, "components");
+      OverrideComponents((*over)["components"], copy, copied, copying);
+    }
+  }
+  CopyChildren(original, over, copy, copying);
+  return copy;
+}
+
+void ObjectBuilder::ReadObjectFields(const Json& node, SceneObject& object) {
+  if (node.contains("tag")) {
+    LoadContext::PathScope scope(ctx_, "tag");
+    std::string tag;
+    FieldTraits<std::string>::Load(node["tag"], tag, ctx_);
+    object.SetTag(tag);
+  }
+  if (node.contains("active")) {
+    LoadContext::PathScope scope(ctx_, "active");
+    bool active = true;
+    FieldTraits<bool>::Load(node["active"], active, ctx_);
+    object.SetActive(active);
+  }
+  glm::vec3 v(0.0f);
+  if (node.contains("position")) {
+    LoadContext::PathScope scope(ctx_, "position");
+    FieldTraits<glm::vec3>::Load(node["position"], v, ctx_);
+    object.transform().SetLocalPosition(v);
+  }
+  if (node.contains("rotation")) {
+    LoadContext::PathScope scope(ctx_, "rotation");
+    FieldTraits<glm::vec3>::Load(node["rotation"], v, ctx_);
+    object.transform().SetLocalEulerAngles(v);
+  }
+  if (node.contains("scale")) {
+    LoadContext::PathScope scope(ctx_, "scale");
+    if (node["scale"].is_number()) {
+      object.transform().SetLocalScale(glm::vec3(CheckedFloat(node["scale"], ctx_)));
+    } else {
+      FieldTraits<glm::vec3>::Load(node["scale"], v, ctx_);
+      object.transform().SetLocalScale(v);
+    }
+  }
+}
+
+// An override component merges into the copy's first unmatched component of its type
+// (its fields read once the copy's are in); one with no such component is added.
+void ObjectBuilder::OverrideComponents(const Json& list, SceneObject& copy, size_t copied,
+                                       Copying& copying) {
+  if (!list.is_array()) ctx_.Fail("expected an array");
+  std::vector<bool> matched(copied, false);
+  for (size_t i = 0; i < list.size(); ++i) {
+    LoadContext::PathScope item(ctx_, std::to_string(i));
+    const Json& over = list[i];
+    const std::string type = StringField(over, "type");
+    Component* target = nullptr;
+    // From 1: the transform is no component of the file.
+    for (size_t c = 1; c < copied && !target && !type.empty(); ++c) {
+      Component* candidate = copy.components()[c].get();
+      if (matched[c] || TypeRegistry::Instance().TypeOf(*candidate)->name != type) continue;
+      matched[c] = true;
+      target = candidate;
+    }
+    if (target) {
+      copying.overridden.push_back({target, &over, ctx_.path()});
+    } else {
+      AddComponent(over, copy);
+    }
+  }
+}
+
+// The template's children, each with the overrides of its name, then the children the
+// overrides add. An override naming a child it does not match merges into an added child
+// of that name, as one naming a child twice does into the first.
+void ObjectBuilder::CopyChildren(const SceneObject& original, const Json* over, SceneObject& copy,
+                                 Copying& copying) {
+  if (!over || !over->contains("children")) {
+    for (const SceneObject* child : original.children()) {
+      if (!child->IsBeingDestroyed()) CopyWithOverrides(*child, nullptr, &copy, copying);
+    }
+    return;
+  }
+  LoadContext::PathScope scope(ctx_, "children");
+  const Json& list = (*over)["children"];
+  if (!list.is_array()) ctx_.Fail("expected an array");
+  std::vector<const SceneObject*> children;
+  for (const SceneObject* child : original.children()) {
+    if (!child->IsBeingDestroyed()) children.push_back(child);
+  }
+  struct Planned {
+    std::unique_ptr<Json> merged;  // when more than one override names it
+    const Json* json = nullptr;
+    size_t index = 0;  // where the (first) override stands in the file
+  };
+  std::vector<Planned> overrides(children.size());
+  std::vector<Planned> added;
+  const auto plan = [](Planned& p, const Json& json, size_t index) {
+    if (!p.json) {
+      p = {nullptr, &json, index};
+    } else {
+      p.merged = std::make_unique<Json>(Merge(p.merged ? std::move(*p.merged) : *p.json, json));
+      p.json = p.merged.get();
+    }
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& child = list[i];
+    const auto named = [&child](const std::string& name) {
+      return MergesByName(child) && name == child["name"];
+    };
+    auto into = std::find_if(children.begin(), children.end(),
+                             [&named](const SceneObject* c) { return named(c->name()); });
+    if (into != children.end()) {
+      plan(overrides[static_cast<size_t>(into - children.begin())], child, i);
+      continue;
+    }
+    auto addedInto = std::find_if(added.begin(), added.end(), [&named](const Planned& a) {
+      return named(StringField(*a.json, "name"));
+    });
+    if (addedInto != added.end()) {
+      plan(*addedInto, child, i);
+    } else {
+      added.emplace_back();
+      plan(added.back(), child, i);
+    }
+  }
+  for (size_t c = 0; c < children.size(); ++c) {
+    if (!overrides[c].json) {
+      CopyWithOverrides(*children[c], nullptr, &copy, copying);
+      continue;
+    }
+    LoadContext::PathScope item(ctx_, std::to_string(overrides[c].index));
+    // Kept until the copy's overrides are read.
+    if (overrides[c].merged) copying.mergedOverrides.push_back(std::move(overrides[c].merged));
+    CopyWithOverrides(*children[c], overrides[c].json, &copy, copying);
+  }
+  for (const Planned& a : added) {
+    LoadContext::PathScope item(ctx_, std::to_string(a.index));
+    Build(*a.json, &copy);
+  }
+}
+
+Component& ObjectBuilder::AddComponent(const Json& json, SceneObject& object) {
+  if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
+    ctx_.Fail("a component needs a \"type\"");
+  }
+  const TypeInfo* type = TypeRegistry::Instance().Find(json["type"].get<std::string>());
+  if (!type || !type->create) ctx_.Fail("unknown component type " + json["type"].dump());
+  std::unique_ptr<Object> made = type->create();
+  auto* component = dynamic_cast<Component*>(made.get());
+  if (!component) ctx_.Fail(type->name + " is not a component");
+  made.release();
+  std::unique_ptr<Component> owned(component);
+  ctx_.owner = &object;
+  ReadComponent(json, *owned, *type);
+  return object.AddComponent(std::move(owned));
+}
+
+void ObjectBuilder::ReadComponent(const Json& json, Component& component, const TypeInfo& type) {
+  type.Load(json, static_cast<Object*>(&component), ctx_, {"type", "enabled"});
+  if (json.contains("enabled")) {
+    LoadContext::PathScope e(ctx_, "enabled");
+    bool enabled = true;
+    FieldTraits<bool>::Load(json["enabled"], enabled, ctx_);
+    component.SetEnabled(enabled);
+  }
+}
+
+}  // namespace ml
