@@ -75,9 +75,11 @@ async function loadOnce(browser, url) {
 
     await page.goto(url);
     const mark = (name) => page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime ?? null, name);
+    // The canvas is laid out before the game runs: asked for after the first frame, its
+    // place cost a round trip to the busy page before the first tap.
+    const box = await page.locator('#canvas').boundingBox();
     await page.waitForFunction(() => performance.getEntriesByName('game-running').length > 0, null,
                                { timeout: kTimeout, polling: 'raf' });
-    const box = await page.locator('#canvas').boundingBox();
     const end = Date.now() + kTimeout;
     while ((await mark('touch-answered')) === null) {
       if (Date.now() > end) throw new Error(`the lobby never answered a touch ${errors.join(' | ')}`);
