@@ -81,11 +81,12 @@ async function loadOnce(browser, url) {
     await page.waitForFunction(() => performance.getEntriesByName('game-running').length > 0, null,
                                { timeout: kTimeout, polling: 'raf' });
     const end = Date.now() + kTimeout;
-    while ((await mark('touch-answered')) === null) {
+    // The first tap goes at once: nothing answers before it.
+    do {
       if (Date.now() > end) throw new Error(`the lobby never answered a touch ${errors.join(' | ')}`);
       await page.touchscreen.tap(box.x + box.width * kPick.x, box.y + box.height * kPick.y);
       await page.waitForTimeout(40);
-    }
+    } while ((await mark('touch-answered')) === null);
     const phases = await page.evaluate(() => {
       const resource = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(name));
       return {
