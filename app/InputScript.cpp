@@ -1,11 +1,11 @@
 #include "app/InputScript.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/TextFile.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/TouchService.h"
@@ -75,9 +75,11 @@ ScriptEvent ParseLine(const Json& j, const std::string& file, const std::string&
 
 InputScript InputScript::Parse(const std::string& text, const std::string& file) {
   InputScript script;
-  std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  size_t lineStart = 0;
+  for (int number = 1; lineStart < text.size(); ++number) {
+    const size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+    const std::string line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
     const size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string::npos || line[start] == '#') continue;
     const std::string where = "line " + std::to_string(number);
@@ -101,11 +103,9 @@ InputScript InputScript::Load(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, ec)) {
     throw ml::ContentError(path, "", "cannot read the input script: not a file");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ml::ContentError(path, "", "cannot read the input script");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  std::string text;
+  if (!ReadTextFile(path, text)) throw ml::ContentError(path, "", "cannot read the input script");
+  return Parse(text, path);
 }
 
 void InputScript::Feed(long long nextFrame) {

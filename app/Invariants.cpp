@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/TextFile.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/PreferencesFormat.h"
@@ -67,11 +66,8 @@ std::string BadShownNumber() {
     const std::string& s = text->text;
     std::string lower;
     for (char c : s) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::istringstream words(lower);
-    for (std::string w; words >> w;) {
-      if (w.find("nan") != std::string::npos || w.find("inf") != std::string::npos) {
-        return o->name() + " shows \"" + s + "\"";
-      }
+    if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos) {
+      return o->name() + " shows \"" + s + "\"";
     }
     for (size_t i = 0; i + 1 < s.size(); ++i) {
       if (s[i] == '-' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
@@ -155,10 +151,9 @@ std::string BadPicks() {
 }
 
 std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (!ReadTextFile(file, text)) text.clear();
+  return text;
 }
 
 }  // namespace

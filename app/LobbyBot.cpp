@@ -1,10 +1,10 @@
 #include "app/LobbyBot.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/TextFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/PlayerParams.h"
@@ -200,8 +200,9 @@ std::string LobbyBot::CheckPicks(const std::vector<std::string>& picks,
   const std::string file = "assets/playerParams.json";
   std::vector<std::string> known;
   try {
-    std::ifstream in(contentRoot / file);
-    const nlohmann::json params = nlohmann::json::parse(in);
+    std::string text;
+    if (!ReadTextFile(contentRoot / file, text)) text.clear();  // the parse then fails
+    const nlohmann::json params = nlohmann::json::parse(text);
     for (const nlohmann::json& p : params.at("playerParams")) {
       known.push_back(p.at("paramName").get<std::string>());
     }

@@ -75,15 +75,18 @@ async function loadOnce(browser, url) {
 
     await page.goto(url);
     const mark = (name) => page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime ?? null, name);
+    // The canvas is laid out before the game runs: asked for after the first frame, its
+    // place cost a round trip to the busy page before the first tap.
+    const box = await page.locator('#canvas').boundingBox();
     await page.waitForFunction(() => performance.getEntriesByName('game-running').length > 0, null,
                                { timeout: kTimeout, polling: 'raf' });
-    const box = await page.locator('#canvas').boundingBox();
     const end = Date.now() + kTimeout;
-    while ((await mark('touch-answered')) === null) {
+    // The first tap goes at once: nothing answers before it.
+    do {
       if (Date.now() > end) throw new Error(`the lobby never answered a touch ${errors.join(' | ')}`);
       await page.touchscreen.tap(box.x + box.width * kPick.x, box.y + box.height * kPick.y);
       await page.waitForTimeout(40);
-    }
+    } while ((await mark('touch-answered')) === null);
     const phases = await page.evaluate(() => {
       const resource = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(name));
       return {

@@ -83,7 +83,11 @@ EM_JS(void, ml_signal_running, (), {
 });
 
 // One sound per idle moment of the page (or every 50 ms where the browser has no idle
-// callbacks, and at the latest after a second), until every sound is ready.
+// callbacks, and at the latest after a second), until every sound is ready; from a
+// second after the first frame on. Before that the page catches up with its first
+// frames (a GL without a GPU draws them slowly) and a touch waits for them: a sound
+// rendered in an idle moment then (the lobby's ambience takes 50 ms) held the answer to
+// the player's first touch back further.
 EM_JS(void, ml_render_sounds_when_idle, (), {
   var next = function() {
     if (window.requestIdleCallback) {
@@ -93,7 +97,7 @@ EM_JS(void, ml_render_sounds_when_idle, (), {
     }
   };
   var step = function() { if (_ml_web_render_sound()) next(); };
-  next();
+  setTimeout(next, 1000);
 });
 // clang-format on
 

@@ -19,7 +19,8 @@ void StartAudio();
 int ContextAttributes();
 // Tells the page the game is running, so it hides its loading bar.
 void SignalRunning();
-// Renders the sounds that wait for their samples, one whenever the page is idle.
+// Renders the sounds that wait for their samples, one whenever the page is idle, from a
+// second after it is called on.
 void RenderSoundsWhenIdle();
 
 }  // namespace ml::web

@@ -85,9 +85,11 @@ bool CreateContext() {
 bool WebPlatform::Open() {
   SceneManager::Get().trace().SetMirror(&MirrorTrace);
   // Sounds wait until the game shows (the page renders them when idle, or the mixer
-  // when one plays first; both on the page's one thread): rendering them all at load
-  // held the first frame back by a sixth of a second.
-  AudioClip::SetSynthesis(AudioClip::Synthesis::OnFirstPlay);
+  // when it first mixes one; both on the page's one thread): rendering them all at load
+  // held the first frame back by a sixth of a second. A page makes no sound before the
+  // player's first touch starts its audio, so a sound played before it (the lobby's
+  // ambience, on the first frame: 50 ms of rendering) waits too.
+  AudioClip::SetSynthesis(AudioClip::Synthesis::WhenHeard);
   return CreateContext();
 }
 
@@ -142,7 +144,13 @@ void WebPlatform::UpdateSize() {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  emscripten_set_canvas_element_size(kCanvas, width, height);
+  // The page gives the canvas this size before it makes the context (index.html); set
+  // again, even to the same size, the GL would remake its buffers.
+  int canvasWidth = 0, canvasHeight = 0;
+  emscripten_get_canvas_element_size(kCanvas, &canvasWidth, &canvasHeight);
+  if (canvasWidth != width || canvasHeight != height) {
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+  }
   input_.SetScale(cssWidth > 0.0 ? static_cast<float>(width / cssWidth) : 1.0f);
   touch_->SetScreenSize(width, height);
   renderer_->SetDrawableSize(width, height);
