@@ -46,13 +46,15 @@ EM_JS(void, ml_vibrate, (const int* pattern, int count), {
 
 // A ScriptProcessor pulls stereo frames from the mixer on the main thread, where the
 // engine lives, so no locking is needed.
-EM_JS(void, ml_start_audio, (), {
+// Returns whether the sound runs: a context made or resumed outside an event the browser
+// counts as the player's stays suspended, and the next touch tries again.
+EM_JS(int, ml_start_audio, (), {
   if (Module.mlAudio) {
     if (Module.mlAudio.state === 'suspended') Module.mlAudio.resume();
-    return;
+    return Module.mlAudio.state === 'running' ? 1 : 0;
   }
   var AudioContextType = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContextType) return;
+  if (!AudioContextType) return 1;
   var context = new AudioContextType();
   Module.mlAudio = context;
   _ml_web_audio_rate(context.sampleRate);
@@ -70,6 +72,7 @@ EM_JS(void, ml_start_audio, (), {
   node.connect(context.destination);
   Module.mlAudioNode = node;
   if (context.state === 'suspended') context.resume();
+  return context.state === 'running' ? 1 : 0;
 });
 
 // What the current context really has: antialias 1, alpha 2, depth 4, stencil 8.
@@ -158,8 +161,8 @@ void Vibrate(const int* pattern, int count) {
   ml_vibrate(pattern, count);
 }
 
-void StartAudio() {
-  ml_start_audio();
+bool StartAudio() {
+  return ml_start_audio() != 0;
 }
 
 int ContextAttributes() {

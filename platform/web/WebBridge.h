@@ -12,9 +12,10 @@ bool StorageRead(const std::string& key, std::string& text);
 bool StorageWrite(const std::string& key, const std::string& text);
 // Vibrates for the pattern of on/off milliseconds where the browser can.
 void Vibrate(const int* pattern, int count);
-// Starts Web Audio (call from a touch or click: browsers allow sound only after one).
-// Its callback pulls frames from the engine's mixer.
-void StartAudio();
+// Starts Web Audio (call from a touch, click or key press: browsers allow sound only in
+// one) and says whether it runs, or the browser has none. Its callback pulls frames from
+// the engine's mixer.
+bool StartAudio();
 // The current WebGL context's antialias (1), alpha (2), depth (4) and stencil (8).
 int ContextAttributes();
 // Tells the page the game is running, so it hides its loading bar.

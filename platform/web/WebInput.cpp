@@ -26,9 +26,9 @@ std::optional<Key> KeyFromCode(std::string_view code) {
   return std::nullopt;
 }
 
-void WebInput::Attach(const char* canvas, TouchService& touch, void (*onFirstGesture)()) {
+void WebInput::Attach(const char* canvas, TouchService& touch, bool (*startSound)()) {
   touch_ = &touch;
-  onFirstGesture_ = onFirstGesture;
+  startSound_ = startSound;
   emscripten_set_mousedown_callback(canvas, this, EM_TRUE, &WebInput::OnMouse);
   emscripten_set_mousemove_callback(canvas, this, EM_TRUE, &WebInput::OnMouse);
   emscripten_set_mouseup_callback(canvas, this, EM_TRUE, &WebInput::OnMouse);
@@ -42,9 +42,8 @@ void WebInput::Attach(const char* canvas, TouchService& touch, void (*onFirstGes
 }
 
 void WebInput::Gesture() {
-  if (gestured_) return;
-  gestured_ = true;
-  if (onFirstGesture_) onFirstGesture_();
+  if (soundRunning_ || !startSound_) return;
+  soundRunning_ = startSound_();
 }
 
 EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
@@ -66,6 +65,7 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* event, void* sel
       if (!input.mouseDown_ || event->button != 0) return EM_FALSE;
       input.mouseDown_ = false;
       input.touch_->PointerUp(0, p.x, p.y);
+      input.Gesture();
       break;
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
       // A drag that leaves the canvas ends where it left.
@@ -119,7 +119,7 @@ EM_BOOL WebInput::OnTouch(int type, const EmscriptenTouchEvent* event, void* sel
       input.ReleaseFinger(t.identifier);
     }
   }
-  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) input.Gesture();
+  if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) input.Gesture();
   return EM_TRUE;
 }
 
@@ -128,10 +128,12 @@ EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* event, void* se
   const std::optional<Key> key = KeyFromCode(event->code);
   if (!key) return EM_FALSE;
   if (event->repeat) return EM_TRUE;
-  if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
     input.touch_->KeyDown(*key);
-  else
+    input.Gesture();
+  } else {
     input.touch_->KeyUp(*key);
+  }
   return EM_TRUE;
 }
 

@@ -20,22 +20,23 @@ std::optional<Key> KeyFromCode(std::string_view code);
 
 class WebInput {
  public:
-  // Registers the callbacks; `onFirstGesture` runs inside the first touch or click
-  // (where browsers let a page start sound).
-  void Attach(const char* canvas, TouchService& touch, void (*onFirstGesture)());
+  // Registers the callbacks. `startSound` runs inside each touch, click and key press
+  // until it reports the sound running: browsers let a page start sound only inside
+  // such an event, and some count only the end of a touch, not its start.
+  void Attach(const char* canvas, TouchService& touch, bool (*startSound)());
   void SetScale(float cssToPixels) { scale_ = cssToPixels; }
 
  private:
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
-  void Gesture();
+  void Gesture();  // an event in which the page may start sound
   int FingerId(long identifier, bool create);
   void ReleaseFinger(long identifier);
 
   TouchService* touch_ = nullptr;
-  void (*onFirstGesture_)() = nullptr;
-  bool gestured_ = false;
+  bool (*startSound_)() = nullptr;
+  bool soundRunning_ = false;
   float scale_ = 1.0f;
   bool mouseDown_ = false;
   glm::vec2 mouse_{0.0f};

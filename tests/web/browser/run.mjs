@@ -143,7 +143,9 @@ const browser = await chromium.launch({
   executablePath: options.chromium,
   headless: true,
   // Software WebGL 2, as a machine without a GPU has it.
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  // Sound may start only in an event the browser counts as the player's, as on a phone.
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+         '--autoplay-policy=user-gesture-required'],
 });
 try {
   const context = await browser.newContext({ viewport: { width: 360, height: 640 }, hasTouch: true });
@@ -204,6 +206,8 @@ try {
                   () => page.mouse.click(point.x, point.y));
   }
   await page.waitForTimeout(300);
+  const sound = await page.evaluate(() => (window.Module && Module.mlAudio ? Module.mlAudio.state : 'none'));
+  check('the first touches start the sound', sound === 'running', sound);
 
   const shot = await page.screenshot({ path: path.resolve(options.out) });
   const colours = distinctColours(shot);
