@@ -182,16 +182,18 @@ precision mediump float;
 void main() {}
 )";
 
-// One triangle that covers the screen at the far plane; drawn after the opaque meshes,
-// so only the pixels nothing covers are shaded. Each looks up the height of its view
-// direction, which (unnormalised, from the far point before its divide) blends linearly
-// across the screen.
+// The part of the screen above the horizon (SkyAboveHorizon, at most five corners drawn
+// as a fan) at the far plane; drawn after the opaque meshes, so only the pixels nothing
+// covers are shaded. Below the horizon the sky is one colour, the clear colour, so those
+// pixels cost nothing. Each looks up the height of its view direction, which
+// (unnormalised, from the far point before its divide) blends linearly across the screen.
 const char* const kSkyVertex = R"(#version 300 es
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec2 uCorners[5];
 out vec3 vDirection;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec2 p = uCorners[gl_VertexID];
   vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vDirection = far.xyz - uCameraPosition * far.w;
   gl_Position = vec4(p, 1.0, 1.0);

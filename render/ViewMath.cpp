@@ -29,6 +29,31 @@ glm::vec3 WorldToScreen(const glm::mat4& viewProjection, const glm::vec3& world,
   return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y, ndc.z};
 }
 
+int SkyAboveHorizon(const glm::mat4& inverseViewProjection, const glm::vec3& eye, glm::vec2 screen,
+                    float margin, glm::vec2 corners[5]) {
+  // The direction's height at NDC (x, y): the far point (x, y, 1, 1) taken back to the
+  // world, less the eye times its w, as the sky's shader works it out.
+  const glm::mat4& m = inverseViewProjection;
+  const auto row = [&](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  const glm::vec4 height = row(1) - eye.y * row(3);
+  const glm::vec2 slope(height.x, height.y);
+  // A margin of pixels is this much height: the slope times a pixel's size in NDC.
+  const float widen =
+      margin * (std::fabs(slope.x) * 2.0f / screen.x + std::fabs(slope.y) * 2.0f / screen.y);
+  const float offset = height.z + height.w + widen;
+  const auto above = [&](glm::vec2 p) { return glm::dot(slope, p) + offset; };
+  // The screen square clipped by the line where the height is zero.
+  const glm::vec2 square[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+  int count = 0;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 a = square[i], b = square[(i + 1) % 4];
+    const float ha = above(a), hb = above(b);
+    if (ha >= 0.0f) corners[count++] = a;
+    if ((ha >= 0.0f) != (hb >= 0.0f)) corners[count++] = a + (b - a) * (ha / (ha - hb));
+  }
+  return count;
+}
+
 glm::vec3 ScreenDepthPlane(const glm::mat4& viewProjection, const CameraView& camera,
                            const glm::vec3& point, glm::vec3 normal, glm::vec2 screen, float pull) {
   const glm::vec3 forward = glm::normalize(camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);

@@ -22,6 +22,15 @@ glm::vec3 WorldToScreen(const glm::mat4& viewProjection, const glm::vec3& world,
 glm::vec3 ScreenDepthPlane(const glm::mat4& viewProjection, const CameraView& camera,
                            const glm::vec3& point, glm::vec3 normal, glm::vec2 screen, float pull);
 
+// The part of the screen where the sky's colour is not the flat colour of its horizon:
+// the pixels whose view direction points above the horizontal. The direction (from the
+// eye through the far plane) is affine in normalised device coordinates, so that part is
+// the screen square cut by a straight line, a convex polygon. It is widened by `margin`
+// pixels of `screen`. Writes its corners in NDC, counter-clockwise, and returns how many
+// (none when the view looks wholly below the horizon, at most five).
+int SkyAboveHorizon(const glm::mat4& inverseViewProjection, const glm::vec3& eye, glm::vec2 screen,
+                    float margin, glm::vec2 corners[5]);
+
 // The planes of a view volume, to skip what cannot show.
 class Frustum {
  public:

@@ -26,6 +26,11 @@ glm::vec3 Linear(const glm::vec3& c) {
   return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
+// The colour the sky has at and below the horizon.
+glm::vec3 SkyHorizonColor(const EnvironmentSetup& env) {
+  return env.fog ? env.fogColor : env.skyBottom;
+}
+
 void SetVec3(const ShaderProgram& p, const char* name, const glm::vec3& v) {
   glUniform3fv(p.Uniform(name), 1, glm::value_ptr(v));
 }
@@ -189,8 +194,9 @@ void WorldRenderer::Draw(RenderFrame& frame, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, frame.width, frame.height);
   glDepthMask(GL_TRUE);
-  glClearColor(frame.environment.skyBottom.x, frame.environment.skyBottom.y,
-               frame.environment.skyBottom.z, 1.0f);
+  // The sky's colour below the horizon: the sky pass draws only above it.
+  const glm::vec3 horizon = SkyHorizonColor(frame.environment);
+  glClearColor(horizon.x, horizon.y, horizon.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawMeshes(frame, viewProjection, lightViewProjection, false, stats);
   DrawSky(frame, viewProjection, stats);
@@ -276,19 +282,27 @@ void WorldRenderer::DrawShadows(const RenderFrame& frame, const glm::mat4& light
 void WorldRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection,
                             RenderStats& stats) {
   const EnvironmentSetup& env = frame.environment;
+  const glm::mat4 inverse = glm::inverse(viewProjection);
+  // Two pixels more than the line, so that its edge is the same colour on either side.
+  glm::vec2 corners[5];
+  const int count = SkyAboveHorizon(
+      inverse, frame.camera.position,
+      {static_cast<float>(frame.width), static_cast<float>(frame.height)}, 2.0f, corners);
+  if (count < 3) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   skyProgram_.Use();
-  SetMat4(skyProgram_, "uInverseViewProjection", glm::inverse(viewProjection));
+  SetMat4(skyProgram_, "uInverseViewProjection", inverse);
   SetVec3(skyProgram_, "uCameraPosition", frame.camera.position);
+  glUniform2fv(skyProgram_.Uniform("uCorners"), count, glm::value_ptr(corners[0]));
   SetVec3(skyProgram_, "uSkyTop", env.skyTop);
   SetVec3(skyProgram_, "uSkyBottom", env.skyBottom);
-  SetVec3(skyProgram_, "uFogColor", env.fog ? env.fogColor : env.skyBottom);
+  SetVec3(skyProgram_, "uFogColor", SkyHorizonColor(env));
   glBindVertexArray(emptyVertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, count);
   ++stats.drawCalls;
   glBindVertexArray(0);
 }

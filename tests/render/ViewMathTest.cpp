@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
@@ -204,6 +206,63 @@ TEST(ViewMath, ASweptSphereIsSeenWhereAnyPartOfItsPathIs) {
   EXPECT_FALSE(view.IntersectsSwept({30, 0, 10}, {40, -5, 20}, 0.5f));
   // Standing still it is the plain sphere test.
   EXPECT_EQ(view.IntersectsSwept({0, 0, 10}, {0, 0, 10}, 0.5f), view.Intersects({0, 0, 10}, 0.5f));
+}
+
+// Whether NDC point p lies inside the convex polygon (either winding).
+bool Inside(const glm::vec2* corners, int count, glm::vec2 p) {
+  float sign = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    const glm::vec2 a = corners[i], b = corners[(i + 1) % count];
+    const float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (std::fabs(side) < 1e-6f) continue;
+    if (sign == 0.0f) sign = side;
+    if (side * sign < 0.0f) return false;
+  }
+  return true;
+}
+
+TEST(ViewMath, TheSkyIsDrawnWhereverItLooksAboveTheHorizonAndLittleElse) {
+  struct Case {
+    const char* what;
+    glm::vec3 eulerDegrees;
+    float share;  // of the screen the polygon covers, roughly
+  };
+  const Case cases[] = {
+      {"looking level: the upper half", {0, 0, 0}, 0.5f},
+      {"looking down at the track", {25, 0, 0}, 0.1f},
+      {"looking steeply down: none", {70, 0, 0}, 0.0f},
+      {"looking up: all of it", {-70, 0, 0}, 1.0f},
+      {"rolled: a slanted cut", {10, 30, 25}, -1.0f},
+  };
+  for (const Case& c : cases) {
+    CameraView camera;
+    camera.position = {1.0f, 4.0f, -3.0f};
+    camera.rotation = EulerToQuat(c.eulerDegrees);
+    const glm::mat4 inverse = glm::inverse(ViewProjection(camera));
+    glm::vec2 corners[5];
+    const int count = SkyAboveHorizon(inverse, camera.position, kScreen, 2.0f, corners);
+    ASSERT_LE(count, 5) << c.what;
+    int above = 0, covered = 0, samples = 0;
+    for (float y = -0.99f; y < 1.0f; y += 0.02f) {
+      for (float x = -0.99f; x < 1.0f; x += 0.02f) {
+        const glm::vec4 far = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+        const bool up = far.y - camera.position.y * far.w > 0.0f;
+        const bool inside = count >= 3 && Inside(corners, count, {x, y});
+        if (up) {
+          EXPECT_TRUE(inside) << c.what << " misses the sky at " << x << ", " << y;
+        }
+        above += up;
+        covered += inside;
+        ++samples;
+      }
+    }
+    // The margin is two pixels: the polygon covers hardly more than the sky does.
+    EXPECT_LE(covered, above + 2 * 100 * 2) << c.what;
+    if (c.share >= 0.0f) {
+      EXPECT_NEAR(static_cast<float>(covered) / static_cast<float>(samples), c.share, 0.1f)
+          << c.what;
+    }
+  }
 }
 
 }  // namespace
