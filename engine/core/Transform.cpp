@@ -17,6 +17,10 @@ float WrapDegrees(float degrees) {
   return wrapped == 0.0f ? 0.0f : wrapped;  // no negative zero
 }
 
+bool IsEven(const glm::vec3& scale) {
+  return scale.x == scale.y && scale.y == scale.z;
+}
+
 }  // namespace
 
 glm::quat EulerToQuat(const glm::vec3& e) {
@@ -69,10 +73,12 @@ void Transform::UpdateWorld() const {
     worldMatrix_ = p->worldMatrix_ * localMatrix();
     worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
     worldScale_ = p->worldScale_ * localScale_;
+    evenlyScaled_ = p->evenlyScaled_ && IsEven(localScale_);
   } else {
     worldMatrix_ = localMatrix();
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
+    evenlyScaled_ = IsEven(localScale_);
   }
   ++worldVersion_;
   stale_ = false;
@@ -101,6 +107,24 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(const glm::quat& world) {
   const Transform* p = parent();
   Assign(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
+}
+
+void Transform::SetWorldPose(const glm::vec3& position, const glm::quat& rotation) {
+  const Transform* p = parent();
+  if (!p) {
+    SetLocalRotation(rotation);
+    SetLocalPosition(position);
+    return;
+  }
+  const glm::quat parentRotation = p->rotation();  // brings the parent's pose up to date
+  Assign(localRotation_, glm::normalize(glm::inverse(parentRotation) * rotation));
+  const float scale = p->worldScale_.x;
+  if (!p->evenlyScaled_ || scale == 0.0f) {
+    SetLocalPosition(p->InverseTransformPoint(position));
+    return;
+  }
+  const glm::vec3 offset = position - glm::vec3(p->worldMatrix_[3]);
+  SetLocalPosition(glm::conjugate(parentRotation) * offset / scale);
 }
 
 glm::vec3 Transform::lossyScale() const {

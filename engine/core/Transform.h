@@ -37,6 +37,10 @@ class Transform final : public Component {
   void SetPosition(const glm::vec3& world);
   glm::quat rotation() const;
   void SetRotation(const glm::quat& world);
+  // Both at once, as a simulated body is placed: the same rotation as SetRotation, and
+  // under a parent that is only moved, turned and evenly scaled the position is undone by
+  // the parent's turn and scale rather than by inverting its matrix.
+  void SetWorldPose(const glm::vec3& position, const glm::quat& rotation);
   glm::vec3 eulerAngles() const { return QuatToEuler(rotation()); }
   void SetEulerAngles(const glm::vec3& e) { SetRotation(EulerToQuat(e)); }
   // World scale along the local axes, ignoring shear.
@@ -89,6 +93,8 @@ class Transform final : public Component {
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
+  // The world matrix is a move, a turn and one scale for all three axes (no shear).
+  mutable bool evenlyScaled_ = true;
   mutable uint64_t worldVersion_ = 0;
 };
 

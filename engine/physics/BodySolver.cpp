@@ -793,8 +793,7 @@ void BodySolver::WriteBack() {
     b.body->movedByStep_ = true;
     b.body->velocity = b.velocity;
     b.body->angularVelocity = b.spin;
-    b.transform->SetRotation(b.rotation);
-    b.transform->SetPosition(b.com - b.rotation * b.comOffset);
+    b.transform->SetWorldPose(b.com - b.rotation * b.comOffset, b.rotation);
   }
 }
 

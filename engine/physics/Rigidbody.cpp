@@ -91,7 +91,16 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
 }
 
 Collider* Rigidbody::SolidCollider() const {
-  for (const auto& component : sceneObject().components()) {
+  // The object keeps its answer to "which collider comes first" until a component joins
+  // or leaves it, so the usual body, whose first collider is the solid one, costs no walk
+  // over its components. A destroyed collider is never enabled, so when the first one
+  // alive is solid and enabled, no collider before it could have been the answer.
+  const SceneObject& object = sceneObject();
+  if (Collider* first = object.GetComponent<Collider>();
+      !first || (!first->isTrigger && first->IsActiveAndEnabled())) {
+    return first;
+  }
+  for (const auto& component : object.components()) {
     auto* collider = dynamic_cast<Collider*>(component.get());
     if (collider && !collider->isTrigger && collider->IsActiveAndEnabled()) return collider;
   }

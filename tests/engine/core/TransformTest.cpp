@@ -87,4 +87,29 @@ TEST_F(Hierarchy, PathsFindChildrenParentsAndRoots) {
   EXPECT_EQ(parent->FindDeep("Grand"), &grand);
 }
 
+// Placing a body by world pose gives what setting rotation and position one after the
+// other gives, under parents moved, turned and scaled evenly, mirrored or unevenly (which
+// takes the parent's matrix inverse).
+TEST_F(Hierarchy, SetWorldPoseMatchesSettingRotationThenPosition) {
+  const glm::vec3 scales[] = {{2, 2, 2}, {1, 1, 1}, {-0.5f, -0.5f, -0.5f}, {1, 3, 0.5f}};
+  ml::SceneObject& grandchild = scene->CreateObject("Grandchild", child);
+  child->transform().SetLocalEulerAngles({20, 30, 40});
+  const glm::vec3 where{3, -1, 7};
+  const glm::quat turn = ml::EulerToQuat({10, 200, 30});
+  for (const glm::vec3& scale : scales) {
+    parent->transform().SetLocalScale(scale);
+    ml::Transform& t = grandchild.transform();
+    t.SetRotation(turn);
+    t.SetPosition(where);
+    const glm::vec3 local = t.localPosition();
+    const glm::quat localTurn = t.localRotation();
+    t.SetLocalPosition({0, 0, 0});
+    t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    t.SetWorldPose(where, turn);
+    EXPECT_TRUE(Near(t.localPosition(), local, 1e-4f)) << scale.x << " " << scale.y;
+    EXPECT_EQ(t.localRotation(), localTurn);
+    EXPECT_TRUE(Near(t.position(), where, 1e-4f)) << scale.x;
+  }
+}
+
 }  // namespace

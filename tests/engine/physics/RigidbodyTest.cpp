@@ -179,4 +179,34 @@ TEST_F(PhysicsTest, FixedStepsFollowTheScaledFrameTime) {
   EXPECT_NEAR(body.velocity.y, -9.81f * kStep * 50, 1e-3f);
 }
 
+// The body's collider is the first solid, enabled one on its object, whatever joins,
+// leaves or changes on the object between two looks.
+TEST_F(PhysicsTest, TheSolidColliderFollowsTriggersSwitchesAndComponentsComingAndGoing) {
+  ml::SceneObject& object = Object("Body", {0, 5, 0});
+  auto& sensor = object.AddComponent<ml::SphereCollider>();
+  sensor.isTrigger = true;
+  auto& box = object.AddComponent<ml::BoxCollider>();
+  auto& body = object.AddComponent<ml::Rigidbody>();
+  Live(object);
+  EXPECT_EQ(body.SolidCollider(), &box);  // past the trigger
+
+  box.SetEnabled(false);
+  EXPECT_EQ(body.SolidCollider(), nullptr);
+  box.SetEnabled(true);
+  EXPECT_EQ(body.SolidCollider(), &box);
+
+  sensor.isTrigger = false;  // the first collider is solid now
+  EXPECT_EQ(body.SolidCollider(), &sensor);
+  scene->Destroy(sensor);
+  ml::SceneManager::Get().Step(1.0f / 60.0f);
+  EXPECT_EQ(body.SolidCollider(), &box);
+
+  auto& capsule = object.AddComponent<ml::CapsuleCollider>();
+  scene->Activate(object);
+  EXPECT_EQ(body.SolidCollider(), &box);  // a later collider does not take over
+  scene->Destroy(box);
+  ml::SceneManager::Get().Step(1.0f / 60.0f);
+  EXPECT_EQ(body.SolidCollider(), &capsule);
+}
+
 }  // namespace
