@@ -20,6 +20,19 @@ namespace ml {
 glm::quat EulerToQuat(const glm::vec3& eulerDegrees);
 glm::vec3 QuatToEuler(const glm::quat& rotation);
 
+// Told when a transform's world pose goes stale (it or one above it changed), once until
+// the pose is read again. A collider watches its transform, so that the physics world
+// looks again only at the colliders that may have moved.
+class TransformWatcher {
+ public:
+  virtual ~TransformWatcher() = default;
+  virtual void OnTransformMoved() = 0;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform final : public Component {
  public:
   const glm::vec3& localPosition() const { return localPosition_; }
@@ -64,6 +77,10 @@ class Transform final : public Component {
     return worldVersion_;
   }
 
+  // The watcher is told of every move until it is taken off again (before it goes).
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
+
   Transform* parent() const;
   // Moves the object under a new parent (null for the scene root). With
   // `keepWorld` the world pose stays; otherwise the local values stay.
@@ -73,12 +90,15 @@ class Transform final : public Component {
   friend class Scene;
   // Marks this transform and everything below it stale.
   void Moved();
+  // A local value changed: marks it moved and counts a layout change when its object
+  // watches its layout.
+  void LocalChanged();
   void UpdateWorld() const;
   template <class T>
   void Assign(T& field, const T& value) {
     if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
     field = value;
-    Moved();
+    LocalChanged();
   }
 
   glm::vec3 localPosition_{0.0f};
@@ -90,6 +110,7 @@ class Transform final : public Component {
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
   mutable uint64_t worldVersion_ = 0;
+  TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace ml
