@@ -70,6 +70,7 @@ class Collider : public Component, private TransformWatcher {
   // move is seen however the snapshot was rebuilt in between.
   bool synced_ = false;
   WorldShape syncedShape_;
+  Aabb syncedBounds_;  // its bounds
   // What the world's last look at its shape was worked out from: its transform's world
   // version, `center` and the ShapeParameters. The same again means the same shape.
   uint64_t lookedVersion_ = 0;

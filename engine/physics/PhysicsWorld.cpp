@@ -129,7 +129,7 @@ void PhysicsWorld::Refresh() {
     const WorldShape shape = Look(*collider);
     if (!Note(*collider, shape)) continue;
     e.shape = shape;
-    bounds_[static_cast<size_t>(collider->entry_)] = Bounds(shape);
+    bounds_[static_cast<size_t>(collider->entry_)] = collider->syncedBounds_;
     broadphase_.Move(collider->entry_, bounds_[static_cast<size_t>(collider->entry_)]);
   }
   restless_.clear();
@@ -156,19 +156,20 @@ WorldShape PhysicsWorld::Look(Collider& collider) {
 
 bool PhysicsWorld::Note(Collider& collider, const WorldShape& shape) {
   if (collider.synced_ && SameShape(collider.syncedShape_, shape)) return false;
-  Aabb sweep = Bounds(shape);
-  if (collider.synced_) sweep = Union(sweep, Bounds(collider.syncedShape_));
+  const Aabb box = Bounds(shape);
+  const Aabb sweep = collider.synced_ ? Union(box, collider.syncedBounds_) : box;
   collider.sweep_ = collider.moved_ ? Union(collider.sweep_, sweep) : sweep;
   collider.moved_ = true;
   collider.synced_ = true;
   collider.syncedShape_ = shape;
+  collider.syncedBounds_ = box;
   return true;
 }
 
 void PhysicsWorld::Vanish(Collider& collider) {
   if (!collider.synced_) return;
   collider.synced_ = false;
-  if (!collider.isTrigger) vanished_.push_back(Bounds(collider.syncedShape_));
+  if (!collider.isTrigger) vanished_.push_back(collider.syncedBounds_);
 }
 
 void PhysicsWorld::Overlap(const WorldShape& query, std::vector<Collider*>& out,

@@ -91,7 +91,8 @@ class PhysicsWorld final : public System {
   static bool Unchanged(const Collider& collider);
   // The collider's shape now, remembering what it was worked out from.
   static WorldShape Look(Collider& collider);
-  // Records the collider's shape; true when it differs from the one last recorded.
+  // Records the collider's shape and its bounds; true when it differs from the one last
+  // recorded.
   bool Note(Collider& collider, const WorldShape& shape);
   // A collider leaves the snapshot: what rested on it must notice.
   void Vanish(Collider& collider);
