@@ -110,7 +110,7 @@ class WallBreak {
   void FixedBox(const char* name, const glm::vec3& at, const glm::vec3& size, bool trigger) {
     ml::SceneObject& object = Object(name, at);
     auto& box = object.AddComponent<ml::BoxCollider>();
-    box.size = size;
+    box.SetSize(size);
     box.isTrigger = trigger;
     scene_->Activate(object);
   }
@@ -139,7 +139,7 @@ class WallBreak {
             "Brick",
             {-3.5f + static_cast<float>(column), 0.25f + 0.5f * static_cast<float>(row), 0.0f},
             &wall);
-        brick.AddComponent<ml::BoxCollider>().size = {1.0f, 0.5f, 0.5f};
+        brick.AddComponent<ml::BoxCollider>().SetSize({1.0f, 0.5f, 0.5f});
         brick.AddComponent<ml::Rigidbody>().isKinematic = true;
       }
     }
@@ -163,22 +163,22 @@ class WallBreak {
   // Hips, torso, head, arms and legs: seven bones joined at six points.
   void BuildRagdoll(const glm::vec3& at) {
     auto& hips = Bone<ml::BoxCollider>("Hips", at, nullptr, {});
-    hips.size = {0.6f, 0.3f, 0.3f};
+    hips.SetSize({0.6f, 0.3f, 0.3f});
     ml::SceneObject* h = &hips.sceneObject();
     auto& torso = Bone<ml::BoxCollider>("Torso", {0.0f, 0.45f, 0.0f}, h, {0.0f, -0.3f, 0.0f});
-    torso.size = {0.6f, 0.6f, 0.3f};
+    torso.SetSize({0.6f, 0.6f, 0.3f});
     ml::SceneObject* t = &torso.sceneObject();
-    Bone<ml::SphereCollider>("Head", {0.0f, 0.55f, 0.0f}, t, {0.0f, -0.25f, 0.0f}).radius = 0.2f;
+    Bone<ml::SphereCollider>("Head", {0.0f, 0.55f, 0.0f}, t, {0.0f, -0.25f, 0.0f}).SetRadius(0.2f);
     for (float side : {-1.0f, 1.0f}) {
       auto& arm = Bone<ml::CapsuleCollider>("Arm", {side * 0.55f, 0.15f, 0.0f}, t,
                                             {-side * 0.25f, 0.0f, 0.0f});
-      arm.radius = 0.1f;
-      arm.height = 0.5f;
-      arm.direction = ml::CapsuleAxis::X;
+      arm.SetRadius(0.1f);
+      arm.SetHeight(0.5f);
+      arm.SetDirection(ml::CapsuleAxis::X);
       auto& leg =
           Bone<ml::CapsuleCollider>("Leg", {side * 0.15f, -0.5f, 0.0f}, h, {0.0f, 0.3f, 0.0f});
-      leg.radius = 0.1f;
-      leg.height = 0.7f;
+      leg.SetRadius(0.1f);
+      leg.SetHeight(0.7f);
     }
     scene_->Activate(*h);
     std::vector<ml::Rigidbody*> found;

@@ -14,6 +14,7 @@ void AnimatorLayerPlayer::Reset(const AnimatorLayer& layer, size_t boneCount) {
   progress_ = 0.0;
   pose_.Resize(boneCount);
   frozen_.Resize(boneCount);
+  sampledState_ = nullptr;
   poseValid_ = false;
   size_t curves = 0;
   for (const AnimatorState& state : layer.states)
@@ -48,6 +49,9 @@ void AnimatorLayerPlayer::CrossFade(int state, float duration, bool fixedDuratio
     if (poseValid_) {
       if (poseHeld_) {
         held_.WriteTo(frozen_);
+      } else if (sampledState_) {
+        frozen_.CopyValues(pose_);  // only the sampled channels count, as in `pose_`
+        frozen_.Sample(*sampledState_, sampledTime_, false);
       } else {
         frozen_ = pose_;
       }
@@ -175,11 +179,22 @@ void AnimatorLayerPlayer::SourcePose(const AnimatorLayer& layer, const AnimPose&
 
 void AnimatorLayerPlayer::Apply(const AnimatorLayer& layer, float weight, AnimPose& result,
                                 AnimPose& scratch) {
+  sampledState_ = nullptr;
   if (weight <= 0.0f) {
     poseValid_ = false;
     return;
   }
   const bool additive = layer.blending == AnimatorLayerBlending::Additive;
+  if (!additive && weight >= 1.0f && !inTransition_ && !sourceFrozen_) {
+    // The same values as sampling over a copy of `result` and laying it over at full
+    // weight, without the two passes over every bone.
+    sampledState_ = &layer.states[static_cast<size_t>(current_.state)];
+    sampledTime_ = current_.time;
+    result.Sample(*sampledState_, sampledTime_, false);
+    poseHeld_ = false;
+    poseValid_ = true;
+    return;
+  }
   poseHeld_ = additive && !inTransition_ && !sourceFrozen_;
   if (poseHeld_) {
     held_.Update(current_.state, layer.states[static_cast<size_t>(current_.state)], current_.time);

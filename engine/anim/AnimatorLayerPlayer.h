@@ -71,6 +71,11 @@ class AnimatorLayerPlayer {
   AnimPose pose_;
   AnimPose frozen_;  // the source pose of a cross-fade that cut another short
   bool poseValid_ = false;
+  // An override layer at full weight playing one state samples it straight into the
+  // result (it covers every channel it animates), and keeps only what it sampled:
+  // `pose_` is written out from it when a cut-short fade needs it.
+  const AnimatorState* sampledState_ = nullptr;
+  double sampledTime_ = 0.0;
   AdditiveSample held_;
   bool poseHeld_ = false;
 };

@@ -13,9 +13,14 @@ bool Component::IsBeingDestroyed() const {
   return destroyed_ || owner_->IsBeingDestroyed();
 }
 
+void Component::NoteLayoutChange() const {
+  if (owner_) owner_->NoteLayoutChange();
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  NoteLayoutChange();
   Lifecycle::Refresh(*this);
 }
 

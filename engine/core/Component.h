@@ -23,6 +23,9 @@ class Component : public Object {
   bool IsBeingDestroyed() const;
 
  protected:
+  // Counts a layout change on its object and those above it (SceneObject::layoutChanges),
+  // when it is on one.
+  void NoteLayoutChange() const;
   // Once, when its object first becomes active in the hierarchy.
   virtual void OnCreate() {}
   // Every time it becomes enabled on an active object.

@@ -58,6 +58,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
   created.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&created);
+    parent->NoteLayoutChange();
     created.ready_ = parent->ready_;
   } else {
     roots_.push_back(&created);
@@ -73,6 +74,7 @@ void Scene::Activate(SceneObject& root) {
     }
   };
   Mark::Ready(root);
+  root.NoteLayoutChange();  // its fields were loaded since it joined its parent
   if (live_) Lifecycle::ActivateTree(root);
 }
 
@@ -102,10 +104,12 @@ void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
   if (object.parent_ == newParent) return;
   if (newParent && (newParent == &object || newParent->IsDescendantOf(object))) return;
   const bool wasActive = object.activeInHierarchy();
+  object.NoteLayoutChange();  // under the old parent
   auto& oldList = object.parent_ ? object.parent_->children_ : roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), &object), oldList.end());
   object.parent_ = newParent;
   (newParent ? newParent->children_ : roots_).push_back(&object);
+  object.NoteLayoutChange();
   object.transform().Moved();
   if (!object.ready_ || !live_) return;
   const bool nowActive = object.activeInHierarchy();
@@ -248,6 +252,7 @@ void Scene::DestroyComponentNow(Component& c) {
   }
   SceneObject& owner = *c.owner_;
   owner.ForgetLookups();
+  owner.NoteLayoutChange();
   auto& list = owner.components_;
   // This deletes the component: nothing may touch `c` after it.
   list.erase(std::remove_if(list.begin(), list.end(),
@@ -279,6 +284,7 @@ void Scene::DestroyNow(SceneObject& object) {
       o.Invalidate();
     }
   };
+  object.NoteLayoutChange();
   Walk::Deactivate(object);
   Walk::Finish(*this, object);
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;

@@ -25,6 +25,7 @@ void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  NoteLayoutChange();
   if (!ready_ || !scene_->live()) return;
   const bool nowActive = activeInHierarchy();
   if (wasActive == nowActive) return;
@@ -33,6 +34,10 @@ void SceneObject::SetActive(bool active) {
   } else {
     Lifecycle::DeactivateTree(*this);
   }
+}
+
+void SceneObject::NoteLayoutChange() {
+  for (SceneObject* o = this; o; o = o->parent_) ++o->layoutChanges_;
 }
 
 SceneObject* SceneObject::root() {
@@ -91,6 +96,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   added.owner_ = this;
   components_.push_back(std::move(component));
   ForgetLookups();
+  NoteLayoutChange();
   scene_->RegisterComponent(added);
   if (ready_ && scene_->live()) Lifecycle::Refresh(added);
   return added;

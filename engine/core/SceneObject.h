@@ -63,6 +63,18 @@ class SceneObject final : public Object {
   bool IsBeingDestroyed() const { return destroyPending_; }
   bool ready() const { return ready_; }
 
+  // Counts the changes at or below this object that can move what is laid out under it,
+  // so that a layout worked out from this subtree can be kept while the count reads the
+  // same: an object or component added, moved or taken away, switched on or off, a UI
+  // component's layout setters, and the local pose of an object that watches its layout.
+  uint32_t layoutChanges() const { return layoutChanges_; }
+  // Counts a change here and in every object above.
+  void NoteLayoutChange();
+  // From now on the local position, rotation and scale of this object count as changes
+  // too (the layout read them). Other objects' poses change every frame and count not.
+  void WatchLayout() const { watchesLayout_ = true; }
+  bool watchesLayout() const { return watchesLayout_; }
+
  private:
   friend class Scene;
   friend class Transform;
@@ -95,6 +107,8 @@ class SceneObject final : public Object {
   Transform* transform_;
   mutable std::array<Lookup, kLookups> lookups_{};
   mutable uint8_t nextLookup_ = 0;  // the entry a new answer replaces
+  mutable bool watchesLayout_ = false;
+  uint32_t layoutChanges_ = 0;
 };
 
 template <class T>

@@ -60,9 +60,29 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
+void Transform::AddWatcher(TransformWatcher& watcher) {
+  watcher.nextWatcher_ = watchers_;
+  watchers_ = &watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+  for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+    if (*at != &watcher) continue;
+    *at = watcher.nextWatcher_;
+    watcher.nextWatcher_ = nullptr;
+    return;
+  }
+}
+
+void Transform::LocalChanged() {
+  Moved();
+  if (sceneObject().watchesLayout()) sceneObject().NoteLayoutChange();
+}
+
 void Transform::Moved() {
   if (stale_) return;  // and so is everything below it
   stale_ = true;
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnTransformMoved();
   for (SceneObject* child : sceneObject().children()) child->transform().Moved();
 }
 

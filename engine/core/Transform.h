@@ -20,6 +20,19 @@ namespace ml {
 glm::quat EulerToQuat(const glm::vec3& eulerDegrees);
 glm::vec3 QuatToEuler(const glm::quat& rotation);
 
+// Told when a transform's world pose goes stale (it or one above it changed), once until
+// the pose is read again. A collider watches its transform, so that the physics world
+// looks again only at the colliders that may have moved.
+class TransformWatcher {
+ public:
+  virtual ~TransformWatcher() = default;
+  virtual void OnTransformMoved() = 0;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform final : public Component {
  public:
   const glm::vec3& localPosition() const { return localPosition_; }
@@ -68,6 +81,10 @@ class Transform final : public Component {
     return worldVersion_;
   }
 
+  // The watcher is told of every move until it is taken off again (before it goes).
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
+
   Transform* parent() const;
   // Moves the object under a new parent (null for the scene root). With
   // `keepWorld` the world pose stays; otherwise the local values stay.
@@ -77,12 +94,15 @@ class Transform final : public Component {
   friend class Scene;
   // Marks this transform and everything below it stale.
   void Moved();
+  // A local value changed: marks it moved and counts a layout change when its object
+  // watches its layout.
+  void LocalChanged();
   void UpdateWorld() const;
   template <class T>
   void Assign(T& field, const T& value) {
     if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
     field = value;
-    Moved();
+    LocalChanged();
   }
 
   glm::vec3 localPosition_{0.0f};
@@ -96,6 +116,7 @@ class Transform final : public Component {
   // The world matrix is a move, a turn and one scale for all three axes (no shear).
   mutable bool evenlyScaled_ = true;
   mutable uint64_t worldVersion_ = 0;
+  TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace ml

@@ -2,9 +2,15 @@
 // The base of every collider. A collider is solid (it blocks the character and the
 // bodies) or a trigger (it is only reported). It takes part while it is enabled on
 // an active object; its world pose comes from its transform.
+//
+// What its shape is worked out from (its transform's pose, `center` and the sizes of
+// each kind) tells the physics world when it changes: the transform by its stale mark,
+// the fields through their setters. The world looks again only at those colliders.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Geometry.h"
 
 namespace ml {
@@ -13,11 +19,12 @@ template <class T>
 class TypeBuilder;
 class PhysicsWorld;
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
  public:
   Collider();
 
-  glm::vec3 center{0.0f};  // in the object's local space
+  const glm::vec3& center() const { return center_; }  // in the object's local space
+  void SetCenter(const glm::vec3& value);
   bool isTrigger = false;
   int layer = 0;  // 0 to 31, for the layer masks of queries and the character controller
   float friction = 0.6f;
@@ -36,17 +43,34 @@ class Collider : public Component {
 
  protected:
   void OnCreate() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
   void OnDestroy() override;
+  // Sets a field the shape is worked out from (the size setters of each kind); a value
+  // that differs (bit for bit) tells the world the shape may have changed.
+  template <class T>
+  void SetShapeField(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    Reshaped();
+  }
 
  private:
   friend class PhysicsWorld;
   friend class BodySolver;
+  void OnTransformMoved() override { Reshaped(); }
+  void Reshaped();
+
+  glm::vec3 center_{0.0f};
+  PhysicsWorld* world_ = nullptr;  // the world it joined, until it is destroyed
+  bool restless_ = false;          // in the world's list of colliders to look at again
   uint64_t serial_;
   int entry_ = -1;  // its place in the world's snapshot, -1 when not in it
   // The shape of the latest snapshot it was in, kept while it is out of it so that a
   // move is seen however the snapshot was rebuilt in between.
   bool synced_ = false;
   WorldShape syncedShape_;
+  Aabb syncedBounds_;  // its bounds
   // What the world's last look at its shape was worked out from: its transform's world
   // version, `center` and the ShapeParameters. The same again means the same shape.
   uint64_t lookedVersion_ = 0;

@@ -67,6 +67,8 @@ void PhysicsWorld::OnSceneLoaded() {
   broadphase_.Reserve(all);
   entries_.reserve(colliders_.size());
   bounds_.reserve(colliders_.size());
+  restless_.reserve(colliders_.size());
+  bodyEntries_.reserve(colliders_.size());
   candidates_.reserve(colliders_.size());
   vanished_.reserve(colliders_.size());  // a collider removed or switched off in a frame
   solver_->Reserve(bodies_.size(), colliders_.size(), joints_.size());
@@ -89,12 +91,19 @@ void PhysicsWorld::Simulate() {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  if (layoutDirty_ || !Refresh()) Rebuild();
+  if (layoutDirty_) {
+    Rebuild();
+  } else {
+    Refresh();
+  }
 }
 
 void PhysicsWorld::Rebuild() {
+  for (Collider* collider : restless_) collider->restless_ = false;
+  restless_.clear();
   entries_.clear();
   bounds_.clear();
+  bodyEntries_.clear();
   for (Collider* collider : colliders_) {
     collider->entry_ = -1;
     if (!collider->IsActiveAndEnabled()) {
@@ -102,6 +111,7 @@ void PhysicsWorld::Rebuild() {
       continue;
     }
     collider->entry_ = static_cast<int>(entries_.size());
+    if (collider->sceneObject().GetComponent<Rigidbody>()) bodyEntries_.push_back(collider->entry_);
     entries_.push_back({collider, Look(*collider), -1});
     bounds_.push_back(Bounds(entries_.back().shape));
     Note(*collider, entries_.back().shape);
@@ -110,52 +120,56 @@ void PhysicsWorld::Rebuild() {
   layoutDirty_ = false;
 }
 
-bool PhysicsWorld::Refresh() {
-  for (Collider* collider : colliders_) {
-    const bool active = collider->IsActiveAndEnabled();
-    if (active != (collider->entry_ >= 0)) return false;
-    if (!active) continue;
+void PhysicsWorld::Refresh() {
+  for (int index : bodyEntries_) entries_[static_cast<size_t>(index)].body = -1;
+  for (Collider* collider : restless_) {
+    collider->restless_ = false;
+    if (collider->entry_ < 0 || Unchanged(*collider)) continue;
     Entry& e = entries_[static_cast<size_t>(collider->entry_)];
-    e.body = -1;
-    if (Unchanged(*collider)) continue;
     const WorldShape shape = Look(*collider);
     if (!Note(*collider, shape)) continue;
     e.shape = shape;
-    bounds_[static_cast<size_t>(collider->entry_)] = Bounds(shape);
+    bounds_[static_cast<size_t>(collider->entry_)] = collider->syncedBounds_;
     broadphase_.Move(collider->entry_, bounds_[static_cast<size_t>(collider->entry_)]);
   }
-  return true;
+  restless_.clear();
+}
+
+void PhysicsWorld::Restless(Collider& collider) {
+  collider.restless_ = true;
+  restless_.push_back(&collider);
 }
 
 bool PhysicsWorld::Unchanged(const Collider& collider) {
   // The transform's version first: reading it brings the world pose up to date.
   return collider.synced_ && collider.transform().worldVersion() == collider.lookedVersion_ &&
-         SameBits(collider.center, collider.lookedCenter_) &&
+         SameBits(collider.center_, collider.lookedCenter_) &&
          SameBits(collider.ShapeParameters(), collider.lookedParameters_);
 }
 
 WorldShape PhysicsWorld::Look(Collider& collider) {
   collider.lookedVersion_ = collider.transform().worldVersion();
-  collider.lookedCenter_ = collider.center;
+  collider.lookedCenter_ = collider.center_;
   collider.lookedParameters_ = collider.ShapeParameters();
   return collider.ComputeWorldShape();
 }
 
 bool PhysicsWorld::Note(Collider& collider, const WorldShape& shape) {
   if (collider.synced_ && SameShape(collider.syncedShape_, shape)) return false;
-  Aabb sweep = Bounds(shape);
-  if (collider.synced_) sweep = Union(sweep, Bounds(collider.syncedShape_));
+  const Aabb box = Bounds(shape);
+  const Aabb sweep = collider.synced_ ? Union(box, collider.syncedBounds_) : box;
   collider.sweep_ = collider.moved_ ? Union(collider.sweep_, sweep) : sweep;
   collider.moved_ = true;
   collider.synced_ = true;
   collider.syncedShape_ = shape;
+  collider.syncedBounds_ = box;
   return true;
 }
 
 void PhysicsWorld::Vanish(Collider& collider) {
   if (!collider.synced_) return;
   collider.synced_ = false;
-  if (!collider.isTrigger) vanished_.push_back(Bounds(collider.syncedShape_));
+  if (!collider.isTrigger) vanished_.push_back(collider.syncedBounds_);
 }
 
 void PhysicsWorld::Overlap(const WorldShape& query, std::vector<Collider*>& out,
@@ -186,6 +200,8 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 void PhysicsWorld::Remove(Collider& collider) {
   Erase(colliders_, collider);
+  if (collider.restless_) Erase(restless_, collider);
+  collider.restless_ = false;
   Vanish(collider);
   // Every query syncs first; until then the snapshot must just not keep the collider.
   entries_.clear();
@@ -193,11 +209,14 @@ void PhysicsWorld::Remove(Collider& collider) {
   broadphase_.Clear();
   layoutDirty_ = true;
 }
+// A rigid body joining or leaving changes which entries can have a body.
 void PhysicsWorld::Add(Rigidbody& body) {
   InsertBySerial(bodies_, body);
+  layoutDirty_ = true;
 }
 void PhysicsWorld::Remove(Rigidbody& body) {
   Erase(bodies_, body);
+  layoutDirty_ = true;
 }
 void PhysicsWorld::Add(DistanceJoint& joint) {
   InsertBySerial(joints_, joint);

@@ -49,8 +49,9 @@ class PhysicsWorld final : public System {
   // Runs one fixed step now.
   void Simulate();
   // Brings the snapshot of every enabled collider to its transform's pose. Only the
-  // colliders that moved are refiled; a collider added, removed, enabled or disabled
-  // rebuilds the snapshot.
+  // colliders that may have moved (their transforms went stale, or a size changed) are
+  // looked at and only those that did are refiled; a collider added, removed, enabled or
+  // disabled rebuilds the snapshot.
   void SyncTransforms();
 
   // Colliders that interpenetrate the box or sphere, in creation order, into `out`.
@@ -81,14 +82,17 @@ class PhysicsWorld final : public System {
   void Remove(DistanceJoint& joint);
   void Overlap(const WorldShape& query, std::vector<Collider*>& out, const QueryFilter& filter);
   void Rebuild();
-  // Updates the entries in place; false when the set of enabled colliders changed.
-  bool Refresh();
+  // Updates the entries of the restless colliders in place.
+  void Refresh();
+  // The collider's shape may have changed: it is looked at again at the next sync.
+  void Restless(Collider& collider);
   // Whether the collider's shape is the one last recorded because nothing it is worked
   // out from changed since (its transform's pose, its centre and sizes).
   static bool Unchanged(const Collider& collider);
   // The collider's shape now, remembering what it was worked out from.
   static WorldShape Look(Collider& collider);
-  // Records the collider's shape; true when it differs from the one last recorded.
+  // Records the collider's shape and its bounds; true when it differs from the one last
+  // recorded.
   bool Note(Collider& collider, const WorldShape& shape);
   // A collider leaves the snapshot: what rested on it must notice.
   void Vanish(Collider& collider);
@@ -98,6 +102,11 @@ class PhysicsWorld final : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<DistanceJoint*> joints_;
 
+  // Colliders to look at again, each listed once (Collider::restless_).
+  std::vector<Collider*> restless_;
+  // The entries of colliders on objects with a rigid body: the only ones the solver
+  // gives a body, which every sync takes back.
+  std::vector<int> bodyEntries_;
   std::vector<Entry> entries_;
   std::vector<Aabb> bounds_;
   Broadphase broadphase_;

@@ -10,21 +10,22 @@
 namespace ml {
 
 float Canvas::ScaleFactor(glm::vec2 screenSize) const {
-  if (!scaleWithScreen || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) {
-    return constantScale > 0.0f ? constantScale : 1.0f;
+  const glm::vec2 reference = referenceResolution_;
+  if (!scaleWithScreen_ || reference.x <= 0.0f || reference.y <= 0.0f) {
+    return constantScale_ > 0.0f ? constantScale_ : 1.0f;
   }
   // Blending in log space keeps a blend of 0.5 fair: half as much too wide as too tall.
-  const float logWidth = std::log2(screenSize.x / referenceResolution.x);
-  const float logHeight = std::log2(screenSize.y / referenceResolution.y);
-  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float logWidth = std::log2(screenSize.x / reference.x);
+  const float logHeight = std::log2(screenSize.y / reference.y);
+  const float match = std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 UiBounds Canvas::RootBounds(glm::vec2 screenSize) const {
   if (!IsWorld()) return {{0.0f, 0.0f}, screenSize / ScaleFactor(screenSize)};
   const UiRect* rect = sceneObject().GetComponent<UiRect>();
-  const glm::vec2 size = rect ? rect->sizeDelta : glm::vec2(1.0f);
-  const glm::vec2 pivot = rect ? rect->pivot : glm::vec2(0.5f);
+  const glm::vec2 size = rect ? rect->sizeDelta() : glm::vec2(1.0f);
+  const glm::vec2 pivot = rect ? rect->pivot() : glm::vec2(0.5f);
   return {-pivot * size, size};
 }
 
@@ -41,12 +42,12 @@ void Canvas::OnActivate() {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-  t.Field("renderMode", &Canvas::renderMode)
-      .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("scaleWithScreen", &Canvas::scaleWithScreen)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("constantScale", &Canvas::constantScale)
-      .Field("sortOrder", &Canvas::sortOrder);
+  t.Field("renderMode", &Canvas::renderMode_)
+      .Field("referenceResolution", &Canvas::referenceResolution_)
+      .Field("scaleWithScreen", &Canvas::scaleWithScreen_)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
+      .Field("constantScale", &Canvas::constantScale_)
+      .Field("sortOrder", &Canvas::sortOrder_);
 }
 
 }  // namespace ml

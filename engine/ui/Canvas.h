@@ -14,16 +14,23 @@ namespace ml {
 
 enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 
+// The setters count a layout change on the canvas's object.
 class Canvas final : public Component {
  public:
-  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
-  glm::vec2 referenceResolution{1080.0f, 1920.0f};
-  bool scaleWithScreen = true;      // false: one canvas unit is `constantScale` pixels
-  float matchWidthOrHeight = 0.5f;  // 0 width, 1 height, between: a blend
-  float constantScale = 1.0f;
-  int sortOrder = 0;  // screen canvases draw by ascending order, later on top
+  CanvasRenderMode renderMode() const { return renderMode_; }
+  const glm::vec2& referenceResolution() const { return referenceResolution_; }
+  bool scaleWithScreen() const { return scaleWithScreen_; }  // false: `constantScale` pixels a unit
+  float matchWidthOrHeight() const { return matchWidthOrHeight_; }  // 0 width, 1 height, a blend
+  float constantScale() const { return constantScale_; }
+  int sortOrder() const { return sortOrder_; }  // screen canvases draw by ascending order
+  void SetRenderMode(CanvasRenderMode value) { Assign(renderMode_, value); }
+  void SetReferenceResolution(glm::vec2 value) { Assign(referenceResolution_, value); }
+  void SetScaleWithScreen(bool value) { Assign(scaleWithScreen_, value); }
+  void SetMatchWidthOrHeight(float value) { Assign(matchWidthOrHeight_, value); }
+  void SetConstantScale(float value) { Assign(constantScale_, value); }
+  void SetSortOrder(int value) { Assign(sortOrder_, value); }
 
-  bool IsWorld() const { return renderMode == CanvasRenderMode::WorldSpace; }
+  bool IsWorld() const { return renderMode_ == CanvasRenderMode::WorldSpace; }
   // Pixels per canvas unit on a screen of that size (screen canvases).
   float ScaleFactor(glm::vec2 screenSize) const;
   // The canvas's own rectangle in canvas units: the whole screen for a screen canvas,
@@ -39,6 +46,21 @@ class Canvas final : public Component {
  protected:
   // Joins the UI system's canvases (it drops the ones that are no longer active).
   void OnActivate() override;
+
+ private:
+  template <class T>
+  void Assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    NoteLayoutChange();
+  }
+
+  CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpace;
+  glm::vec2 referenceResolution_{1080.0f, 1920.0f};
+  bool scaleWithScreen_ = true;
+  float matchWidthOrHeight_ = 0.5f;
+  float constantScale_ = 1.0f;
+  int sortOrder_ = 0;
 };
 
 template <>

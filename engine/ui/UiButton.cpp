@@ -24,7 +24,7 @@ bool UiButton::CanClick() const {
   if (!interactable || !IsActiveAndEnabled()) return false;
   for (const SceneObject* o = &sceneObject(); o; o = o->parent()) {
     const UiGroup* group = o->GetComponent<UiGroup>();
-    if (group && group->enabled() && !group->interactable) return false;
+    if (group && group->enabled() && !group->interactable()) return false;
   }
   return true;
 }

@@ -9,6 +9,9 @@
 // The transform adds to it: its local x/y position is an extra offset in the same units
 // and axes as `anchoredPosition`, and its local x/y scale scales the element (and its
 // children) about the pivot, so animation clips can move and pop UI elements.
+//
+// The setters count a layout change on the object (what lays the UI out keeps its
+// results while nothing under a canvas changed).
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -19,11 +22,20 @@ namespace ml {
 
 class UiRect final : public Component {
  public:
-  glm::vec2 anchorMin{0.5f, 0.5f};
-  glm::vec2 anchorMax{0.5f, 0.5f};
-  glm::vec2 pivot{0.5f, 0.5f};
-  glm::vec2 anchoredPosition{0.0f};
-  glm::vec2 sizeDelta{100.0f, 100.0f};
+  const glm::vec2& anchorMin() const { return anchorMin_; }
+  const glm::vec2& anchorMax() const { return anchorMax_; }
+  const glm::vec2& pivot() const { return pivot_; }
+  const glm::vec2& anchoredPosition() const { return anchoredPosition_; }
+  const glm::vec2& sizeDelta() const { return sizeDelta_; }
+  void SetAnchorMin(glm::vec2 value) { Assign(anchorMin_, value); }
+  void SetAnchorMax(glm::vec2 value) { Assign(anchorMax_, value); }
+  void SetAnchors(glm::vec2 min, glm::vec2 max) {
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+  }
+  void SetPivot(glm::vec2 value) { Assign(pivot_, value); }
+  void SetAnchoredPosition(glm::vec2 value) { Assign(anchoredPosition_, value); }
+  void SetSizeDelta(glm::vec2 value) { Assign(sizeDelta_, value); }
 
   // The rectangle inside `parent`, before the transform's offset and scale.
   UiBounds Layout(const UiBounds& parent) const;
@@ -33,6 +45,15 @@ class UiRect final : public Component {
   void Stretch();
 
   static void Reflect(TypeBuilder<UiRect>& t);
+
+ private:
+  void Assign(glm::vec2& field, glm::vec2 value);
+
+  glm::vec2 anchorMin_{0.5f, 0.5f};
+  glm::vec2 anchorMax_{0.5f, 0.5f};
+  glm::vec2 pivot_{0.5f, 0.5f};
+  glm::vec2 anchoredPosition_{0.0f};
+  glm::vec2 sizeDelta_{100.0f, 100.0f};
 };
 
 // Maps an element's own units to its canvas's units: scale, then offset.

@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kReservedCanvases = 16;
 constexpr size_t kReservedItems = 512;
+constexpr size_t kReservedTargets = 128;  // raycast targets of one canvas
 
 UiBounds Scaled(const UiBounds& b, float k) {
   return {b.position * k, b.size * k};
@@ -73,6 +74,8 @@ UiSystem::UiSystem() : System(kPlace, {Stage::Render}) {
   pressed_.reserve(10);
   drawList_.canvases.reserve(kReservedCanvases);
   drawList_.items.reserve(kReservedItems);
+  targets_.resize(kReservedCanvases);
+  for (CanvasTargets& slot : targets_) slot.targets.reserve(kReservedTargets);
 }
 
 void UiSystem::OnInstalled() {
@@ -102,7 +105,7 @@ void UiSystem::SortedScreenCanvases(std::vector<Canvas*>& out) const {
     if (!c || c->IsWorld() || !IsRootCanvas(*c)) continue;
     // Insertion keeps canvases of equal order in the order they were activated.
     auto at = std::upper_bound(out.begin(), out.end(), c, [](const Canvas* a, const Canvas* b) {
-      return a->sortOrder < b->sortOrder;
+      return a->sortOrder() < b->sortOrder();
     });
     out.insert(at, c);
   }
@@ -111,41 +114,62 @@ void UiSystem::SortedScreenCanvases(std::vector<Canvas*>& out) const {
 namespace {
 
 struct HitWalk {
-  glm::vec2 point;
   float pixels;
-  UiHit best;
+  std::vector<UiHitTarget>* targets;
 };
 
-void HitObject(const SceneObject& o, const UiBounds& local, const UiSpace& space, HitWalk& walk) {
-  if (const UiGroup* g = o.GetComponent<UiGroup>(); g && g->enabled() && !g->blocksTouches) return;
+// Lays out everything under `o` that can be hit, and has each object laid out watch its
+// layout (its transform's local pose is read here).
+void CollectTargets(const SceneObject& o, const UiBounds& local, const UiSpace& space,
+                    HitWalk& walk) {
+  if (const UiGroup* g = o.GetComponent<UiGroup>(); g && g->enabled() && !g->blocksTouches()) {
+    return;
+  }
   const UiBounds px = Scaled(space.Apply(local), walk.pixels);
-  if (px.Contains(walk.point)) {
-    for (const auto& c : o.components()) {
-      auto* graphic = dynamic_cast<UiGraphic*>(c.get());
-      if (graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled()) {
-        walk.best = {const_cast<SceneObject*>(&o), graphic, nullptr};  // later is on top
-      }
+  for (const auto& c : o.components()) {
+    auto* graphic = dynamic_cast<UiGraphic*>(c.get());
+    if (graphic && graphic->raycastTarget() && graphic->IsActiveAndEnabled()) {
+      walk.targets->push_back({px, const_cast<SceneObject*>(&o), graphic});
     }
   }
   for (const SceneObject* child : o.children()) {
     if (!child->activeSelf()) continue;
+    child->WatchLayout();
     UiSpace childSpace = space;
     const UiBounds childLocal = LayoutObject(*child, local, childSpace);
-    HitObject(*child, childLocal, childSpace, walk);
+    CollectTargets(*child, childLocal, childSpace, walk);
   }
 }
 
 }  // namespace
 
+void UiSystem::KeepTargets(CanvasTargets& slot, Canvas& canvas, glm::vec2 screen) const {
+  const uint32_t changes = canvas.sceneObject().layoutChanges();
+  if (slot.canvas == &canvas && slot.layoutChanges == changes && slot.screen == screen) return;
+  slot.canvas = Ref<Canvas>(canvas);
+  slot.layoutChanges = changes;
+  slot.screen = screen;
+  slot.targets.clear();
+  HitWalk walk{canvas.ScaleFactor(screen), &slot.targets};
+  CollectTargets(canvas.sceneObject(), canvas.RootBounds(screen), UiSpace{}, walk);
+}
+
 UiHit UiSystem::HitTest(glm::vec2 screenPoint) const {
   SortedScreenCanvases(scratch_);
   const glm::vec2 screen = screenSize();
-  HitWalk walk{screenPoint, 1.0f, {}};
-  for (const Canvas* canvas : scratch_) {
-    walk.pixels = canvas->ScaleFactor(screen);
-    HitObject(canvas->sceneObject(), canvas->RootBounds(screen), UiSpace{}, walk);
+  if (targets_.size() < scratch_.size()) targets_.resize(scratch_.size());
+  UiHit hit;
+  // The topmost target: the last one of the last canvas that holds the point.
+  for (size_t i = scratch_.size(); i-- > 0 && !hit;) {
+    CanvasTargets& slot = targets_[i];
+    KeepTargets(slot, *scratch_[i], screen);
+    for (auto t = slot.targets.rbegin(); t != slot.targets.rend(); ++t) {
+      if (t->pixels.Contains(screenPoint)) {
+        hit = {t->object, t->graphic, nullptr};
+        break;
+      }
+    }
   }
-  UiHit hit = walk.best;
   for (SceneObject* o = hit.object; o; o = o->parent()) {
     UiButton* button = o->GetComponent<UiButton>();
     if (button && button->IsActiveAndEnabled()) {
@@ -233,7 +257,7 @@ void Emit(const SceneObject& o, const UiGraphic& graphic, const UiBounds& bounds
 
 void DrawObject(const SceneObject& o, const UiBounds& local, const UiSpace& space, float alpha,
                 DrawWalk& walk) {
-  if (const UiGroup* g = o.GetComponent<UiGroup>(); g && g->enabled()) alpha *= g->alpha;
+  if (const UiGroup* g = o.GetComponent<UiGroup>(); g && g->enabled()) alpha *= g->alpha();
   if (alpha <= 0.0f) return;
   const UiBounds bounds = Scaled(space.Apply(local), walk.pixels);
   const float unit = walk.pixels * space.scale.y;

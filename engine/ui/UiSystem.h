@@ -6,6 +6,8 @@
 // Hit test: the topmost active raycast target under a screen point, over every screen
 // canvas (higher sort order first, then later in the hierarchy first). Disabled
 // graphics, inactive objects and groups that do not block touches are passed through.
+// Each canvas's raycast targets are kept laid out, in pixels, while its object's layout
+// change count and the screen size read the same (the held finger asks every frame).
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,13 @@ struct UiHit {
   // The nearest button on the hit object or above it within its canvas, if any.
   UiButton* button = nullptr;
   explicit operator bool() const { return object != nullptr; }
+};
+
+// A raycast target laid out on the screen, in pixels.
+struct UiHitTarget {
+  UiBounds pixels;
+  SceneObject* object;
+  UiGraphic* graphic;
 };
 
 class UiSystem final : public System {
@@ -63,6 +72,15 @@ class UiSystem final : public System {
   void AddCanvas(Canvas& canvas);
   void DropInactiveCanvases();
   void SortedScreenCanvases(std::vector<Canvas*>& out) const;
+  // One screen canvas's raycast targets, in the order they are drawn (later on top).
+  struct CanvasTargets {
+    Ref<Canvas> canvas;
+    uint32_t layoutChanges = 0;
+    glm::vec2 screen{0.0f};
+    std::vector<UiHitTarget> targets;
+  };
+  // Lays the canvas's targets out into `slot` unless it holds them already.
+  void KeepTargets(CanvasTargets& slot, Canvas& canvas, glm::vec2 screen) const;
   void OnFingerDown(const Finger& finger);
   void OnFingerUpdate(const Finger& finger);
   void OnFingerUp(const Finger& finger);
@@ -77,6 +95,8 @@ class UiSystem final : public System {
   UiDrawList drawList_;
   int64_t drawListFrame_ = -1;  // the frame the draw list was built in
   mutable std::vector<Canvas*> scratch_;
+  // By the place of their canvas among the sorted screen canvases.
+  mutable std::vector<CanvasTargets> targets_;
 };
 
 }  // namespace ml

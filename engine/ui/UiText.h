@@ -21,7 +21,7 @@ enum class TextAlignment {
 
 class UiText final : public UiGraphic {
  public:
-  UiText() { raycastTarget = false; }
+  UiText() { raycastTarget_ = false; }
 
   std::string text;
   float fontSize = 48.0f;

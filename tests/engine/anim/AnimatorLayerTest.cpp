@@ -185,6 +185,26 @@ TEST_F(LayerTest, AnAdditiveFadeCutShortBlendsOnFromTheHeldShape) {
   EXPECT_NEAR(Bone(a, "Body").localScale().x, 2.0f, 1e-4f);
 }
 
+TEST_F(LayerTest, ABaseFadeCutShortBlendsOnFromTheSampledPose) {
+  // Playing one state, the base layer samples it straight into the result; cutting a
+  // fade short before any frame shows must still start from what it showed.
+  Write("clips/right.json", RampClip("Body", "Position", "[0, 0, 0]", "[2, 0, 0]", 0.5f));
+  Write("clips/up.json", RampClip("Body", "Position", "[0, 0, 0]", "[0, 4, 0]", 0.5f));
+  Write("clips/wide.json", RampClip("Body", "Scale", "[1, 1, 1]", "[3, 1, 1]", 0.5f));
+  Write("base.json", R"({ "type": "AnimatorController", "layers": [
+      { "name": "Base", "states": [ { "name": "Right", "clip": "clips/right.json" },
+                                     { "name": "Up", "clip": "clips/up.json" },
+                                     { "name": "Wide", "clip": "clips/wide.json" } ] } ] })");
+  ml::Animator& a = Hero("base.json");
+  Run(1.0f);
+  ASSERT_EQ(Bone(a, "Body").localPosition(), glm::vec3(2, 0, 0));
+  a.CrossFadeInFixedTime("Up", 1.0f);
+  a.CrossFadeInFixedTime("Wide", 1.0f);
+  Run(0.5f);
+  EXPECT_NEAR(glm::distance(Bone(a, "Body").localPosition(), glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(Bone(a, "Body").localScale().x, 2.0f, 1e-4f);
+}
+
 TEST_F(LayerTest, AnAnimatedChannelTheGameChangedIsWrittenBackEvenIfThePoseHeld) {
   Write("clips/base.json", HoldClip("Body", "Position", "[2, 2, 0]"));
   Write("hold.json", R"({ "type": "AnimatorController", "layers": [

@@ -36,21 +36,21 @@ class Ragdoll : public PhysicsTest {
     ml::SphereCollider* sphere = nullptr;
     ml::CapsuleCollider* capsule = nullptr;
     ml::Rigidbody& hips = Bone("Hips", at, nullptr, {}, box);
-    box->size = {0.6f, 0.3f, 0.3f};
+    box->SetSize({0.6f, 0.3f, 0.3f});
     ml::SceneObject* h = &hips.sceneObject();
     ml::Rigidbody& torso = Bone("Torso", {0, 0.45f, 0}, h, {0, -0.3f, 0}, box);
-    box->size = {0.6f, 0.6f, 0.3f};
+    box->SetSize({0.6f, 0.6f, 0.3f});
     ml::SceneObject* t = &torso.sceneObject();
     Bone("Head", {0, 0.55f, 0}, t, {0, -0.25f, 0}, sphere);
-    sphere->radius = 0.2f;
+    sphere->SetRadius(0.2f);
     for (float side : {-1.0f, 1.0f}) {
       Bone(side < 0 ? "ArmL" : "ArmR", {side * 0.55f, 0.15f, 0}, t, {-side * 0.25f, 0, 0}, capsule);
-      capsule->radius = 0.1f;
-      capsule->height = 0.5f;
-      capsule->direction = ml::CapsuleAxis::X;
+      capsule->SetRadius(0.1f);
+      capsule->SetHeight(0.5f);
+      capsule->SetDirection(ml::CapsuleAxis::X);
       Bone(side < 0 ? "LegL" : "LegR", {side * 0.15f, -0.5f, 0}, h, {0, 0.3f, 0}, capsule);
-      capsule->radius = 0.1f;
-      capsule->height = 0.7f;
+      capsule->SetRadius(0.1f);
+      capsule->SetHeight(0.7f);
     }
     Live(*h);
   }
@@ -166,8 +166,8 @@ TEST_F(PhysicsTest, APunchedFigureComesToRestThoughItsBonesCanTwist) {
     for (const Bone& bone : figure) {
       ml::SceneObject& object = Object(bone.name, bone.position, &rig);
       auto& box = object.AddComponent<ml::BoxCollider>();
-      box.center = bone.center;
-      box.size = bone.size;
+      box.SetCenter(bone.center);
+      box.SetSize(bone.size);
       auto& body = object.AddComponent<ml::Rigidbody>();
       body.isKinematic = true;
       body.mass = bone.mass;

@@ -111,7 +111,7 @@ TEST_F(Overlap, SeesCollidersWhereTheyAreNowAndEveryShapeKind) {
   Live(ball);
   ml::SceneObject& pole = Object("Pole", {0, 0, -5});
   pole.transform().SetLocalEulerAngles({0, 0, 90});  // lying along x, 4 long
-  pole.AddComponent<ml::CapsuleCollider>().height = 4;
+  pole.AddComponent<ml::CapsuleCollider>().SetHeight(4);
   Live(pole);
   EXPECT_EQ(ml::OverlapSphere({0, 1.9f, 5}, 0.5f).size(), 1u);
   EXPECT_EQ(ml::OverlapSphere({0, 2.1f, 5}, 0.5f).size(), 0u);

@@ -106,10 +106,10 @@ TEST_F(PhysicsContent, LoadsEveryPhysicsComponentFromAScene) {
   auto* trigger = Find("Wall/TriggerHit").GetComponent<ml::BoxCollider>();
   EXPECT_TRUE(trigger->isTrigger);
   EXPECT_EQ(trigger->layer, 2);
-  EXPECT_EQ(trigger->size, glm::vec3(6, 2, 0.2f));
+  EXPECT_EQ(trigger->size(), glm::vec3(6, 2, 0.2f));
   auto* chest = Find("Hips/Chest").GetComponent<ml::CapsuleCollider>();
-  EXPECT_EQ(chest->direction, ml::CapsuleAxis::Y);
-  EXPECT_FLOAT_EQ(chest->height, 0.8f);
+  EXPECT_EQ(chest->direction(), ml::CapsuleAxis::Y);
+  EXPECT_FLOAT_EQ(chest->height(), 0.8f);
   auto* joint = Find("Hips/Chest").GetComponent<ml::DistanceJoint>();
   EXPECT_EQ(joint->connectedBody.Get(), Find("Hips").GetComponent<ml::Rigidbody>());
   auto* controller = Find("Player").GetComponent<ml::CharacterController>();

@@ -39,7 +39,7 @@ class PhysicsTest : public support::EngineFixture {
                        bool trigger = false) {
     ml::SceneObject& object = Object(name, position);
     auto& box = object.AddComponent<ml::BoxCollider>();
-    box.size = size;
+    box.SetSize(size);
     box.isTrigger = trigger;
     Live(object);
     return box;
@@ -49,14 +49,14 @@ class PhysicsTest : public support::EngineFixture {
   ml::Rigidbody& BoxBody(const std::string& name, const glm::vec3& position,
                          const glm::vec3& size = glm::vec3(1.0f)) {
     ml::SceneObject& object = Object(name, position);
-    object.AddComponent<ml::BoxCollider>().size = size;
+    object.AddComponent<ml::BoxCollider>().SetSize(size);
     auto& body = object.AddComponent<ml::Rigidbody>();
     Live(object);
     return body;
   }
   ml::Rigidbody& SphereBody(const std::string& name, const glm::vec3& position, float radius) {
     ml::SceneObject& object = Object(name, position);
-    object.AddComponent<ml::SphereCollider>().radius = radius;
+    object.AddComponent<ml::SphereCollider>().SetRadius(radius);
     auto& body = object.AddComponent<ml::Rigidbody>();
     Live(object);
     return body;

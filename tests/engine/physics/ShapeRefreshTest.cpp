@@ -42,7 +42,7 @@ class ShapeRefresh : public PhysicsTest, public ::testing::WithParamInterface<Ch
     rig.box = &boxObject.AddComponent<ml::BoxCollider>();
     ml::SceneObject& capsuleObject = Object("Capsule", {0, 0, -5}, rig.grand);
     rig.capsule = &capsuleObject.AddComponent<ml::CapsuleCollider>();
-    rig.capsule->radius = 0.25f;
+    rig.capsule->SetRadius(0.25f);
     Live(*rig.grand);
     return rig;
   }
@@ -77,101 +77,106 @@ ml::Transform& BoxT(Rig& r) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, ShapeRefresh,
-    ::testing::Values(
-        Change{"own local position",
-               [](Rig& r) {
-                 BoxT(r).SetLocalPosition({3, 0, 0});
-               },
-               {3.4f, 0, 0},
-               {-0.4f, 0, 0}},
-        Change{"own world position",
-               [](Rig& r) {
-                 BoxT(r).SetPosition({3, 0, 0});
-               },
-               {3, 0, 0},
-               {-0.4f, 0, 0}},
-        Change{"translate",
-               [](Rig& r) {
-                 BoxT(r).Translate({0, 2, 0});
-               },
-               {0, 2.4f, 0},
-               {0, -0.4f, 0}},
-        Change{"own local scale",
-               [](Rig& r) {
-                 BoxT(r).SetLocalScale({4, 0.5f, 1});
-               },
-               {1.9f, 0, 0},
-               {0, 0.45f, 0}},
-        Change{"own local rotation",
-               [](Rig& r) {
-                 BoxT(r).SetLocalRotation(ml::EulerToQuat({0, 0, 45}));
-               },
-               {0.6f, 0, 0},
-               {0.45f, 0.45f, 0}},
-        Change{"own local Euler angles",
-               [](Rig& r) {
-                 BoxT(r).SetLocalEulerAngles({0, 0, 45});
-               },
-               {0.6f, 0, 0},
-               {0.45f, 0.45f, 0}},
-        Change{"own world rotation",
-               [](Rig& r) {
-                 BoxT(r).SetRotation(ml::EulerToQuat({0, 0, 45}));
-               },
-               {0.6f, 0, 0},
-               {0.45f, 0.45f, 0}},
-        Change{"look at",
-               [](Rig& r) {
-                 BoxT(r).LookAt({1, 1, 0});
-               },
-               {0.6f, 0, 0},
-               {0.45f, 0.45f, 0}},
-        Change{"parent moved",
-               [](Rig& r) {
-                 r.parent->transform().SetLocalPosition({0, 0, 3});
-               },
-               {0, 0, 3.4f},
-               {0, 0, -0.4f}},
-        Change{"capsule under a turned grandparent",
-               [](Rig& r) {
-                 r.grand->transform().SetLocalEulerAngles({0, 90, 0});
-               },
-               {-5, 0.9f, 0},
-               {0, 0.9f, -5}},
-        Change{"grandparent scaled",
-               [](Rig& r) {
-                 r.grand->transform().SetLocalScale({3, 0.5f, 1});
-               },
-               {1.4f, 0, 0},
-               {0, 0.45f, 0}},
-        Change{"moved under another parent, local values kept",
-               [](Rig& r) { BoxT(r).SetParent(&r.other->transform(), false); },
-               {5.4f, 0, 0},
-               {-0.4f, 0, 0}},
-        Change{"its parent moved under another parent",
-               [](Rig& r) { r.parent->transform().SetParent(&r.other->transform(), false); },
-               {5.4f, 0, 0},
-               {-0.4f, 0, 0}},
-        Change{"centre",
-               [](Rig& r) {
-                 r.box->center = {0, 0, 2};
-               },
-               {0, 0, 2.4f},
-               {0, 0, -0.4f}},
-        Change{"box size",
-               [](Rig& r) {
-                 r.box->size = {5, 0.5f, 1};
-               },
-               {2.4f, 0, 0},
-               {0, 0.45f, 0}},
-        Change{
-            "capsule radius", [](Rig& r) { r.capsule->radius = 0.1f; }, {0, 0, -5}, {0.2f, 0, -5}},
-        Change{
-            "capsule height", [](Rig& r) { r.capsule->height = 0.5f; }, {0, 0, -5}, {0, 0.9f, -5}},
-        Change{"capsule direction",
-               [](Rig& r) { r.capsule->direction = ml::CapsuleAxis::X; },
-               {0.9f, 0, -5},
-               {0, 0.9f, -5}}),
+    ::testing::Values(Change{"own local position",
+                             [](Rig& r) {
+                               BoxT(r).SetLocalPosition({3, 0, 0});
+                             },
+                             {3.4f, 0, 0},
+                             {-0.4f, 0, 0}},
+                      Change{"own world position",
+                             [](Rig& r) {
+                               BoxT(r).SetPosition({3, 0, 0});
+                             },
+                             {3, 0, 0},
+                             {-0.4f, 0, 0}},
+                      Change{"translate",
+                             [](Rig& r) {
+                               BoxT(r).Translate({0, 2, 0});
+                             },
+                             {0, 2.4f, 0},
+                             {0, -0.4f, 0}},
+                      Change{"own local scale",
+                             [](Rig& r) {
+                               BoxT(r).SetLocalScale({4, 0.5f, 1});
+                             },
+                             {1.9f, 0, 0},
+                             {0, 0.45f, 0}},
+                      Change{"own local rotation",
+                             [](Rig& r) {
+                               BoxT(r).SetLocalRotation(ml::EulerToQuat({0, 0, 45}));
+                             },
+                             {0.6f, 0, 0},
+                             {0.45f, 0.45f, 0}},
+                      Change{"own local Euler angles",
+                             [](Rig& r) {
+                               BoxT(r).SetLocalEulerAngles({0, 0, 45});
+                             },
+                             {0.6f, 0, 0},
+                             {0.45f, 0.45f, 0}},
+                      Change{"own world rotation",
+                             [](Rig& r) {
+                               BoxT(r).SetRotation(ml::EulerToQuat({0, 0, 45}));
+                             },
+                             {0.6f, 0, 0},
+                             {0.45f, 0.45f, 0}},
+                      Change{"look at",
+                             [](Rig& r) {
+                               BoxT(r).LookAt({1, 1, 0});
+                             },
+                             {0.6f, 0, 0},
+                             {0.45f, 0.45f, 0}},
+                      Change{"parent moved",
+                             [](Rig& r) {
+                               r.parent->transform().SetLocalPosition({0, 0, 3});
+                             },
+                             {0, 0, 3.4f},
+                             {0, 0, -0.4f}},
+                      Change{"capsule under a turned grandparent",
+                             [](Rig& r) {
+                               r.grand->transform().SetLocalEulerAngles({0, 90, 0});
+                             },
+                             {-5, 0.9f, 0},
+                             {0, 0.9f, -5}},
+                      Change{"grandparent scaled",
+                             [](Rig& r) {
+                               r.grand->transform().SetLocalScale({3, 0.5f, 1});
+                             },
+                             {1.4f, 0, 0},
+                             {0, 0.45f, 0}},
+                      Change{"moved under another parent, local values kept",
+                             [](Rig& r) { BoxT(r).SetParent(&r.other->transform(), false); },
+                             {5.4f, 0, 0},
+                             {-0.4f, 0, 0}},
+                      Change{"its parent moved under another parent",
+                             [](Rig& r) {
+                               r.parent->transform().SetParent(&r.other->transform(), false);
+                             },
+                             {5.4f, 0, 0},
+                             {-0.4f, 0, 0}},
+                      Change{"centre",
+                             [](Rig& r) {
+                               r.box->SetCenter({0, 0, 2});
+                             },
+                             {0, 0, 2.4f},
+                             {0, 0, -0.4f}},
+                      Change{"box size",
+                             [](Rig& r) {
+                               r.box->SetSize({5, 0.5f, 1});
+                             },
+                             {2.4f, 0, 0},
+                             {0, 0.45f, 0}},
+                      Change{"capsule radius",
+                             [](Rig& r) { r.capsule->SetRadius(0.1f); },
+                             {0, 0, -5},
+                             {0.2f, 0, -5}},
+                      Change{"capsule height",
+                             [](Rig& r) { r.capsule->SetHeight(0.5f); },
+                             {0, 0, -5},
+                             {0, 0.9f, -5}},
+                      Change{"capsule direction",
+                             [](Rig& r) { r.capsule->SetDirection(ml::CapsuleAxis::X); },
+                             {0.9f, 0, -5},
+                             {0, 0.9f, -5}}),
     testcase::ByName());
 
 TEST_F(PhysicsTest, SettingTheSameValuesKeepsEveryColliderWhereItIs) {
@@ -182,7 +187,7 @@ TEST_F(PhysicsTest, SettingTheSameValuesKeepsEveryColliderWhereItIs) {
   object.transform().SetLocalPosition(object.transform().localPosition());
   object.transform().SetLocalRotation(object.transform().localRotation());
   object.transform().SetLocalScale(object.transform().localScale());
-  box.size = box.size;
+  box.SetSize(box.size());
   EXPECT_EQ(ml::OverlapSphere({1.4f, 0, 0}, 0.01f), (std::vector<ml::Collider*>{&box}));
   EXPECT_TRUE(ml::OverlapSphere({0.4f, 0, 0}, 0.01f).empty());
 }

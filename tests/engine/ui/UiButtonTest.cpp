@@ -87,10 +87,10 @@ TEST_F(UiButtonTest, NoClickWhenNotInteractableCoveredOrInactive) {
   Tap(inside);
   EXPECT_TRUE(receiver->calls.empty());
   button->interactable = true;
-  canvas->AddComponent<ml::UiGroup>().interactable = false;
+  canvas->AddComponent<ml::UiGroup>().SetInteractable(false);
   Tap(inside);
   EXPECT_TRUE(receiver->calls.empty());
-  canvas->GetComponent<ml::UiGroup>()->interactable = true;
+  canvas->GetComponent<ml::UiGroup>()->SetInteractable(true);
   Tap(inside);
   EXPECT_EQ(receiver->calls.size(), 1u);
   buttonObject->SetActive(false);

@@ -11,7 +11,7 @@ TEST_F(UiTest, DrawListHoldsVisibleGraphicsInHierarchyOrderWithAlphaAndTint) {
   ml::SceneObject& canvas = MakeCanvas();
   ml::SceneObject& panel = MakeImage(canvas, "Panel", {0, 0}, {0, 0}, {1080, 400});
   panel.GetComponent<ml::UiImage>()->color = {0, 0, 1, 0.8f};
-  panel.AddComponent<ml::UiGroup>().alpha = 0.5f;
+  panel.AddComponent<ml::UiGroup>().SetAlpha(0.5f);
   ml::SceneObject& title = MakeElement(panel, "Title", {0.5f, 0.5f}, {0, 0}, {600, 100});
   auto& text = title.AddComponent<ml::UiText>();
   text.text = "LEVEL 1";
@@ -65,9 +65,9 @@ TEST_F(UiTest, WorldCanvasIsDrawnInItsOwnUnitsPlacedByItsTransform) {
   MakeImage(screen, "Hud", {0, 0}, {0, 0}, {10, 10});
   ml::SceneObject& floating = scene->CreateObject("Indicator");
   auto& canvas = floating.AddComponent<ml::Canvas>();
-  canvas.renderMode = ml::CanvasRenderMode::WorldSpace;
+  canvas.SetRenderMode(ml::CanvasRenderMode::WorldSpace);
   auto& rect = floating.AddComponent<ml::UiRect>();
-  rect.sizeDelta = {2, 1};
+  rect.SetSizeDelta({2, 1});
   floating.transform().SetPosition({0, 3, 5});
   ml::SceneObject& label = scene->CreateObject("Value", &floating);
   label.AddComponent<ml::UiText>().text = "100";

@@ -66,9 +66,10 @@ class UiTest : public support::EngineFixture {
                                glm::vec2 position, glm::vec2 size) {
     ml::SceneObject& o = scene->CreateObject(name, &parent);
     auto& rect = o.AddComponent<ml::UiRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot(anchor);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
     return o;
   }
   ml::UiImage& AddImage(ml::SceneObject& o) { return o.AddComponent<ml::UiImage>(); }

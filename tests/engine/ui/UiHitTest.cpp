@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -15,7 +17,13 @@ class UiHitTest : public UiTest {
     label->AddComponent<ml::UiText>().text = "not a control";
     scene->Activate(*canvas);
   }
+
+ public:
   ml::SceneObject* HitAt(glm::vec2 p) { return ui->HitTest(p).object; }
+  using UiTest::MakeImage;
+  using UiTest::scene;
+  using UiTest::Step;
+  using UiTest::touch;
 
   ml::SceneObject* canvas = nullptr;
   ml::SceneObject* back = nullptr;
@@ -39,14 +47,14 @@ TEST_F(UiHitTest, InactiveDisabledAndNonTargetGraphicsAreIgnored) {
   front->GetComponent<ml::UiImage>()->SetEnabled(false);
   EXPECT_EQ(HitAt({300, 300}), back);
   front->GetComponent<ml::UiImage>()->SetEnabled(true);
-  front->GetComponent<ml::UiImage>()->raycastTarget = false;
+  front->GetComponent<ml::UiImage>()->SetRaycastTarget(false);
   EXPECT_EQ(HitAt({300, 300}), back);
   canvas->GetComponent<ml::Canvas>()->SetEnabled(false);
   EXPECT_EQ(HitAt({100, 100}), nullptr);
 }
 
 TEST_F(UiHitTest, GroupsThatDoNotBlockTouchesArePassedThrough) {
-  front->AddComponent<ml::UiGroup>().blocksTouches = false;
+  front->AddComponent<ml::UiGroup>().SetBlocksTouches(false);
   EXPECT_EQ(HitAt({300, 300}), back);
 }
 
@@ -55,13 +63,13 @@ TEST_F(UiHitTest, HigherSortOrderCanvasIsOnTop) {
   ml::SceneObject& cover = MakeImage(overlay, "Cover", {0, 0}, {0, 0}, {1080, 1920});
   scene->Activate(overlay);
   EXPECT_EQ(HitAt({300, 300}), &cover) << "equal order: the canvas activated later";
-  overlay.GetComponent<ml::Canvas>()->sortOrder = -1;
+  overlay.GetComponent<ml::Canvas>()->SetSortOrder(-1);
   EXPECT_EQ(HitAt({300, 300}), front);
 }
 
 TEST_F(UiHitTest, ChildOutsideItsParentIsStillHit) {
   ml::SceneObject& tab = MakeImage(*front, "Tab", {1, 1}, {0, 0}, {50, 50});
-  tab.GetComponent<ml::UiRect>()->pivot = {0, 0};  // hangs off the bottom-right corner
+  tab.GetComponent<ml::UiRect>()->SetPivot({0, 0});  // hangs off the bottom-right corner
   EXPECT_EQ(HitAt({425, 425}), &tab);
 }
 
@@ -84,5 +92,127 @@ TEST_F(UiHitTest, TouchServiceLearnsWhetherAFingerStartedOverAControl) {
   EXPECT_TRUE(downs[0].startedOverControl);
   EXPECT_FALSE(downs[1].startedOverControl);
 }
+
+// The laid out targets are kept between hit tests: every kind of change under a canvas
+// must reach the next one. `Front` covers (200..400, 200..400) over `Back` at first.
+struct LayoutChange {
+  const char* name;
+  std::function<void(UiHitTest&)> change;
+  glm::vec2 point;
+  const char* hit;  // the object hit after the change, or "" for none
+};
+
+class UiHitAfterChange : public UiHitTest, public testing::WithParamInterface<LayoutChange> {};
+
+TEST_P(UiHitAfterChange, IsSeenByTheNextHitTest) {
+  const LayoutChange& c = GetParam();
+  const ml::SceneObject* first = HitAt(c.point);  // laid out before the change
+  const std::string before = first ? first->name() : "";
+  ASSERT_NE(before, c.hit) << c.name;
+  c.change(*this);
+  ml::SceneObject* hit = HitAt(c.point);
+  EXPECT_EQ(hit ? hit->name() : "", c.hit) << c.name << " (before: " << before << ")";
+}
+
+ml::UiRect& FrontRect(UiHitTest& fx) {
+  return *fx.front->GetComponent<ml::UiRect>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UiHitTest, UiHitAfterChange,
+    testing::Values(
+        LayoutChange{"anchored position",
+                     [](UiHitTest& fx) {
+                       FrontRect(fx).SetAnchoredPosition({0, 0});
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{"size",
+                     [](UiHitTest& fx) {
+                       FrontRect(fx).SetSizeDelta({50, 50});
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{"anchors",
+                     [](UiHitTest& fx) {
+                       FrontRect(fx).SetAnchors({1, 1}, {1, 1});
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{"local position",
+                     [](UiHitTest& fx) {
+                       fx.front->transform().SetLocalPosition({100, 100, 0});
+                     },
+                     {450, 450},
+                     "Front"},
+        LayoutChange{"local scale",
+                     [](UiHitTest& fx) {
+                       fx.front->transform().SetLocalScale({0.1f, 0.1f, 1});
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{
+            "a parent's local position",
+            [](UiHitTest& fx) {
+              ml::SceneObject& icon = fx.MakeImage(*fx.front, "Icon", {0, 0}, {0, 0}, {50, 50});
+              ASSERT_EQ(fx.HitAt({210, 210}), &icon);
+              fx.front->transform().SetLocalPosition({0, 300, 0});
+            },
+            {210, 510},
+            "Icon"},
+        LayoutChange{"moved under another parent",
+                     [](UiHitTest& fx) { fx.front->transform().SetParent(&fx.label->transform()); },
+                     {950, 250},
+                     "Front"},
+        LayoutChange{"destroyed",
+                     [](UiHitTest& fx) {
+                       fx.scene->Destroy(*fx.front);
+                       fx.Step();
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{"an image added on top",
+                     [](UiHitTest& fx) {
+                       fx.MakeImage(*fx.canvas, "Cover", {0, 0}, {0, 0}, {1080, 1920});
+                     },
+                     {300, 300},
+                     "Cover"},
+        LayoutChange{"its image taken away",
+                     [](UiHitTest& fx) {
+                       fx.scene->Destroy(*fx.front->GetComponent<ml::UiImage>());
+                       fx.Step();
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{
+            "text made a target",
+            [](UiHitTest& fx) { fx.label->GetComponent<ml::UiText>()->SetRaycastTarget(true); },
+            {750, 50},
+            "Label"},
+        LayoutChange{"a canvas's scale",
+                     [](UiHitTest& fx) {
+                       auto* canvas = fx.canvas->GetComponent<ml::Canvas>();
+                       canvas->SetScaleWithScreen(false);
+                       canvas->SetConstantScale(2.0f);
+                     },
+                     {300, 300},
+                     "Back"},
+        LayoutChange{"the screen's size",
+                     [](UiHitTest& fx) { fx.touch->SetScreenSize(540, 960); },
+                     {150, 150},
+                     "Front"},
+        LayoutChange{"the group let through",
+                     [](UiHitTest& fx) {
+                       auto& group = fx.front->AddComponent<ml::UiGroup>();
+                       ASSERT_EQ(fx.HitAt({300, 300}), fx.front);
+                       group.SetBlocksTouches(false);
+                     },
+                     {300, 300},
+                     "Back"}),
+    [](const testing::TestParamInfo<LayoutChange>& param) {
+      std::string name = param.param.name;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
 
 }  // namespace

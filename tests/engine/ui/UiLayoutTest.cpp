@@ -61,11 +61,10 @@ TEST(UiRectLayout, AnchorsPivotAndOffsetsPlaceTheRectangle) {
   };
   for (const LayoutCase& c : cases) {
     ml::UiRect rect;
-    rect.anchorMin = c.anchorMin;
-    rect.anchorMax = c.anchorMax;
-    rect.pivot = c.pivot;
-    rect.anchoredPosition = c.anchoredPosition;
-    rect.sizeDelta = c.sizeDelta;
+    rect.SetAnchors(c.anchorMin, c.anchorMax);
+    rect.SetPivot(c.pivot);
+    rect.SetAnchoredPosition(c.anchoredPosition);
+    rect.SetSizeDelta(c.sizeDelta);
     EXPECT_EQ(rect.Layout(parent), c.expected) << c.what;
   }
 }
@@ -85,21 +84,21 @@ TEST(CanvasScale, ScalesTheReferenceResolutionToTheScreen) {
       {{1440, 1920}, 1.0f, 1.0f},  {{1440, 1920}, 0.0f, 4.0f / 3.0f},
   };
   for (const ScreenCase& c : cases) {
-    canvas.matchWidthOrHeight = c.match;
+    canvas.SetMatchWidthOrHeight(c.match);
     EXPECT_NEAR(canvas.ScaleFactor(c.screen), c.scale, 1e-5f)
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
-  canvas.scaleWithScreen = false;
-  canvas.constantScale = 2.0f;
+  canvas.SetScaleWithScreen(false);
+  canvas.SetConstantScale(2.0f);
   EXPECT_EQ(canvas.ScaleFactor({100, 100}), 2.0f);
 }
 
 TEST_F(UiTest, ScreenBoundsFollowTheCanvasScaleOnDifferentScreens) {
   ml::SceneObject& canvas = MakeCanvas();
-  canvas.GetComponent<ml::Canvas>()->matchWidthOrHeight = 0.0f;
+  canvas.GetComponent<ml::Canvas>()->SetMatchWidthOrHeight(0.0f);
   // A 400 x 160 button 100 units above the bottom centre.
   ml::SceneObject& button = MakeImage(canvas, "Play", {0.5f, 1.0f}, {0, -100}, {400, 160});
-  button.GetComponent<ml::UiRect>()->pivot = {0.5f, 1.0f};
+  button.GetComponent<ml::UiRect>()->SetPivot({0.5f, 1.0f});
   scene->Activate(canvas);
 
   struct Case {

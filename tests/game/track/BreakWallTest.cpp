@@ -33,7 +33,7 @@ class Wall : public obstacletest::ObstacleTest {
         const float x = -3.5f + static_cast<float>(column);
         ml::SceneObject& brick = scene->CreateObject("Brick", &root);
         brick.transform().SetLocalPosition({x, y, 0.0f});
-        brick.AddComponent<ml::BoxCollider>().size = {1.0f, 1.0f, 0.8f};
+        brick.AddComponent<ml::BoxCollider>().SetSize({1.0f, 1.0f, 0.8f});
         if (x == 0.5f && y == 1.5f) {
           loose = &brick;
           continue;

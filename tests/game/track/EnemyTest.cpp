@@ -216,8 +216,8 @@ TEST_F(Enemies, TheRunnersTouchPunchesTheEnemyAfterThePushDelay) {
   Enemy& enemy = MakeEnemy(2.0f);
   enemy.power = 50;
   ml::SceneObject& doll = *enemy.sceneObject().Find("Ragdoll");
-  doll.GetComponent<ml::BoxCollider>()->size = {1.4f, 2.0f, 1.0f};
-  doll.GetComponent<ml::BoxCollider>()->center = {0.0f, 1.0f, 0.0f};
+  doll.GetComponent<ml::BoxCollider>()->SetSize({1.4f, 2.0f, 1.0f});
+  doll.GetComponent<ml::BoxCollider>()->SetCenter({0.0f, 1.0f, 0.0f});
   runner.StartLevel();
   StepSeconds(0.5f);
   EXPECT_FALSE(doll.GetComponent<ml::Collider>()->IsActiveAndEnabled());

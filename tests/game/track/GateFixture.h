@@ -69,8 +69,8 @@ class GateTest : public playertest::PlayerTest {
     gate.transform().SetLocalPosition(position);
     auto& box = gate.AddComponent<ml::BoxCollider>();
     box.isTrigger = true;
-    box.center = {0.0f, 1.5f, 0.0f};
-    box.size = {3.6f, 3.0f, 0.4f};
+    box.SetCenter({0.0f, 1.5f, 0.0f});
+    box.SetSize({3.6f, 3.0f, 0.4f});
     Modifier& modifier = gate.AddComponent<Modifier>();
     modifier.redGate = &scene->CreateObject("Red", &gate);
     modifier.greenGate = &scene->CreateObject("Green", &gate);

@@ -191,7 +191,7 @@ TEST_F(Setup, ShowsTheParameterInUpperCaseWithItsIconAtNativeSize) {
     EXPECT_EQ(gate->image->sprite.Get(), icons[3].get());
     const auto* rect = gate->image->sceneObject().GetComponent<ml::UiRect>();
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->sizeDelta, glm::vec2(80.0f, 60.0f));
+    EXPECT_EQ(rect->sizeDelta(), glm::vec2(80.0f, 60.0f));
   }
   // An unknown parameter keeps the icon; the caption and value still change.
   auto [other, partner] = MakePair(6.0f);
