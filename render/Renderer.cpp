@@ -16,7 +16,7 @@ Renderer::Renderer(const std::string& fontPath) : System(kPlace, {Stage::Render}
   if (!font_.LoadFile(fontPath)) LogError("renderer: " + font_.error() + " (text is not drawn)");
   world_ = std::make_unique<WorldRenderer>();
   ui_ = std::make_unique<UiRenderer>();
-  ready_ = world_->Initialise() && ui_->Initialise(font_);
+  started_ = world_->Initialise() && ui_->Initialise(font_);
   frame_.meshes.reserve(1024);
   frame_.particles.reserve(2048);
   frame_.ui.reserve(512);
@@ -27,11 +27,31 @@ Renderer::~Renderer() = default;
 void Renderer::ReleaseGpu() {
   world_.reset();
   ui_.reset();
-  ready_ = false;
+  started_ = ready_ = false;
+  finished_ = true;
+}
+
+bool Renderer::ready() {
+  if (finished_) return ready_;
+  finished_ = true;
+  // Both are asked, so that the log names every program that failed.
+  const bool world = started_ && world_->Finish();
+  const bool ui = started_ && ui_->Finish();
+  ready_ = world && ui;
+  return ready_;
+}
+
+void Renderer::StartWarmUp(WarmUpVariants variants, std::initializer_list<uint8_t> shadings) {
+  if (!started_) return;
+  RenderFrame frame;
+  BuildWarmUpFrame(frame, variants);
+  world_->StartMeshPrograms(frame);
+  for (const uint8_t shading : shadings) world_->StartMeshProgram(shading);
 }
 
 void Renderer::WarmUp(WarmUpVariants variants) {
-  if (!ready_) return;
+  StartWarmUp(variants);
+  if (!ready()) return;
   RenderFrame frame;
   BuildWarmUpFrame(frame, variants);
   RenderStats stats;
@@ -46,7 +66,7 @@ void Renderer::SetDrawableSize(int width, int height) {
 }
 
 void Renderer::OnRender() {
-  if (!ready_) return;
+  if (!ready()) return;
   const RenderStats previous = stats_;
   stats_ = {};
   stats_.meshesBuilt = previous.meshesBuilt;

@@ -3,6 +3,8 @@
 // current GL framebuffer: shadows, sky, meshes, particles, then the UI overlay. The
 // platform creates the GL context, installs the renderer, tells it the drawable size
 // and presents the frame after the scene manager's step.
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -25,14 +27,19 @@ class Renderer final : public System {
   explicit Renderer(const std::string& fontPath);
   ~Renderer() override;
 
-  // False when the shaders did not build (the log says why).
-  bool ready() const { return ready_; }
+  // False when the shaders did not build (the log says why). The first call waits for
+  // the programs the constructor started to build.
+  bool ready();
   void SetDrawableSize(int width, int height);
   // Writes the next drawn frame to a PNG file.
   void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
   // Whether the last requested screenshot was written.
   bool screenshotWritten() const { return screenshotWritten_; }
 
+  // Starts the programs of the warm-up frame's meshes and of `shadings` (WorldRenderer.h)
+  // without waiting for them, so that a GL in another process (the browser's) compiles
+  // them while the game goes on starting.
+  void StartWarmUp(WarmUpVariants variants, std::initializer_list<uint8_t> shadings = {});
   // Draws a small frame with every drawing state the game uses and hands it to the GPU
   // (WarmUpFrame.h): where the GL compiles those states on their first draw, that then
   // runs while the scene loads. The next frame drawn covers it.
@@ -57,6 +64,8 @@ class Renderer final : public System {
   RenderStats stats_;
   std::string screenshotPath_;
   bool screenshotWritten_ = false;
+  bool started_ = false;   // the GL objects made and the programs started
+  bool finished_ = false;  // the programs asked whether they built
   bool ready_ = false;
 };
 

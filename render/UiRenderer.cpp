@@ -96,7 +96,7 @@ void BuildUiVertices(const std::vector<UiItem>& items, const FontAtlas& font,
 }
 
 bool UiRenderer::Initialise(const FontAtlas& font) {
-  if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
+  program_.Start("ui", shaders::kUiVertex, shaders::kUiFragment);
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   for (GLuint i = 0; i < 7; ++i) glEnableVertexAttribArray(i);

@@ -34,7 +34,10 @@ class UiRenderer {
  public:
   static constexpr int kMaxQuads = 16384;
 
+  // Makes the GL objects and starts the program (ShaderProgram).
   bool Initialise(const FontAtlas& font);
+  // Whether the program built (waits for it; the log says why not).
+  bool Finish() { return program_.Finish(); }
   ~UiRenderer();
   void Draw(const RenderFrame& frame, const FontAtlas& font, RenderStats& stats);
 

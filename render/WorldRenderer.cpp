@@ -117,14 +117,6 @@ void BuildBatches(std::vector<MeshInstance>& meshes, const glm::vec3& cameraPosi
 }
 
 bool WorldRenderer::Initialise() {
-  // The variant with every part is built now, so that a fault in the sources shows at
-  // once; the others are built when first drawn.
-  if (!UseMeshProgram(Shading::kVariants - 1) ||
-      !shadowProgram_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
-      !skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
-      !particleProgram_.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) {
-    return false;
-  }
   glGenVertexArrays(1, &emptyVertexArray_);
 
   glGenTextures(1, &shadowTexture_);
@@ -161,6 +153,14 @@ bool WorldRenderer::Initialise() {
   }
   glBindVertexArray(0);
   staging_.reserve(4096);
+  // The programs come last: a question to the GL after them (the framebuffer's status
+  // above) would wait for them to compile. The variant with every part is started now,
+  // so that a fault in the sources shows at start-up (Finish); the others are started
+  // when asked for or first drawn.
+  StartMeshProgram(Shading::kVariants - 1);
+  shadowProgram_.Start("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+  skyProgram_.Start("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+  particleProgram_.Start("particles", shaders::kParticleVertex, shaders::kParticleFragment);
   return complete;
 }
 
@@ -307,15 +307,32 @@ void WorldRenderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProje
   glBindVertexArray(0);
 }
 
+bool WorldRenderer::Finish() {
+  // Each is asked even when one before failed, so that the log names every fault.
+  const bool mesh = meshPrograms_[Shading::kVariants - 1].program.Finish();
+  const bool shadow = shadowProgram_.Finish();
+  const bool sky = skyProgram_.Finish();
+  const bool particles = particleProgram_.Finish();
+  return mesh && shadow && sky && particles;
+}
+
+void WorldRenderer::StartMeshProgram(uint8_t shading) {
+  ShaderProgram& program = meshPrograms_[shading].program;
+  if (program.started()) return;
+  const std::string name = "mesh " + std::to_string(shading);
+  program.Start(name, shaders::kMeshVertex, shaders::kMeshFragment,
+                VariantDefines(shading).c_str());
+}
+
+void WorldRenderer::StartMeshPrograms(RenderFrame& frame) {
+  AssignShading(frame.meshes, frame.light, frame.environment);
+  for (const MeshInstance& m : frame.meshes) StartMeshProgram(m.shading);
+}
+
 const ShaderProgram* WorldRenderer::UseMeshProgram(uint8_t shading) {
   MeshVariant& variant = meshPrograms_[shading];
-  if (!variant.tried) {
-    variant.tried = true;
-    const std::string name = "mesh " + std::to_string(shading);
-    variant.program.Build(name, shaders::kMeshVertex, shaders::kMeshFragment,
-                          VariantDefines(shading).c_str());
-  }
-  if (!variant.program.valid()) return nullptr;
+  StartMeshProgram(shading);
+  if (!variant.program.Finish()) return nullptr;
   variant.program.Use();
   if (variant.frameSet != frameNumber_) {
     variant.frameSet = frameNumber_;

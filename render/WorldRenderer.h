@@ -53,7 +53,16 @@ class WorldRenderer {
  public:
   static constexpr int kShadowMapSize = 1024;
 
+  // Makes the GL objects and starts the programs (ShaderProgram); false if the shadow
+  // map's framebuffer cannot be drawn into.
   bool Initialise();
+  // Whether the programs started in Initialise built (waits for them; the log says why
+  // not).
+  bool Finish();
+  // Starts the program of a shading, or of every shading the frame's meshes have, so
+  // that it compiles before a draw needs it.
+  void StartMeshProgram(uint8_t shading);
+  void StartMeshPrograms(RenderFrame& frame);
   ~WorldRenderer();
 
   void Draw(RenderFrame& frame, RenderStats& stats);
@@ -67,8 +76,8 @@ class WorldRenderer {
                   const glm::mat4& lightViewProjection, bool transparent, RenderStats& stats);
   void DrawParticles(const RenderFrame& frame, const glm::mat4& viewProjection, RenderStats& stats);
   void BindInstances(int first);
-  // The program for a shading, built the first time it is asked for, with this frame's
-  // values set the first time it is used in the frame; null if it does not build.
+  // The program for a shading, started the first time it is asked for if not before, with this
+  // frame's values set the first time it is used in the frame; null if it does not build.
   const ShaderProgram* UseMeshProgram(uint8_t shading);
   void SetMeshUniforms(const ShaderProgram& program) const;
 
@@ -83,7 +92,6 @@ class WorldRenderer {
   };
   struct MeshVariant {
     ShaderProgram program;
-    bool tried = false;
     unsigned frameSet = 0;  // the frame whose values it holds
   };
 

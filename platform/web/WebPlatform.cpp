@@ -99,6 +99,13 @@ SystemList WebPlatform::Systems() {
   // SwiftShader, the browser's GL without a GPU, compiles each drawing state at its first
   // draw in the GPU's process: warmed up here, that runs beside the scene's load.
   renderer->WarmUp(WarmUpVariants::Few);
+  // The lobby's first frame draws these variants (docs/performance.md): started after
+  // the warm-up's wait, they compile in the GPU's process while the scene loads, and the
+  // first frame finds them built instead of waiting for each in turn.
+  using namespace Shading;
+  renderer->StartWarmUp(WarmUpVariants::Few,
+                        {kLit | kShadow | kHighlight, kLit | kShadow | kFog, kLit | kFog,
+                         kLit | kHighlight | kFog, kLit | kHighlight});
   systems.push_back(std::move(renderer));
   return systems;
 }
