@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <set>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
@@ -106,6 +108,12 @@ std::string ContentLibrary::ReadText(const std::string& path) const {
 const Json& ContentLibrary::ReadJson(const std::string& path) {
   auto it = json_.find(path);
   if (it != json_.end()) return it->second;
+  std::optional<Json> ahead = readAhead_ ? readAhead_->Take(path) : std::nullopt;
+  Json parsed = ahead ? std::move(*ahead) : ParseFile(path);
+  return json_.emplace(path, std::move(parsed)).first->second;
+}
+
+Json ContentLibrary::ParseFile(const std::string& path) const {
   const std::string text = ReadText(path);
   // Content is shallow; deeper nesting is refused before anything recurses into it:
   // arrays and objects before the parse, values inside the deepest after it.
@@ -122,7 +130,23 @@ const Json& ContentLibrary::ReadJson(const std::string& path) {
     throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
   }
   if (NestsTooDeep(parsed, 0)) throw tooDeep();
-  return json_.emplace(path, std::move(parsed)).first->second;
+  return parsed;
+}
+
+void ContentLibrary::ReadAhead(const std::string& path) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  (void)path;  // no threads in this build: every file is parsed when first read
+#else
+  if (json_.count(path) || assets_.count(path)) return;
+  if (!readAhead_) {
+    std::set<std::string> read;
+    for (const auto& entry : json_) read.insert(entry.first);
+    for (const auto& entry : assets_) read.insert(entry.first);
+    readAhead_ = std::make_unique<ContentReadAhead>(
+        [this](const std::string& file) { return ParseFile(file); }, std::move(read));
+  }
+  readAhead_->Start(path);
+#endif
 }
 
 const Template& ContentLibrary::LoadNested(const std::string& path, const LoadContext& ctx) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ContentReadAhead.h"
 #include "engine/assets/ObjectBuilder.h"
 #include "engine/assets/Template.h"
 #include "engine/core/TypeInfo.h"
@@ -23,6 +24,9 @@ class ContentLibrary final : public AssetLoader {
   void Install();
 
   Asset& LoadAsset(const std::string& path) override;
+  // Parses the file and the content files it names on a reader thread of the library's
+  // own (started on first use), for ReadJson to take; builds nothing.
+  void ReadAhead(const std::string& path) override;
   template <class T>
   T& Load(const std::string& path) {
     Asset& asset = LoadAsset(path);
@@ -47,11 +51,14 @@ class ContentLibrary final : public AssetLoader {
   const Template& LoadNested(const std::string& path, const LoadContext& ctx);
   ObjectBuilder Builder(Scene& scene, LoadContext& ctx);
   std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
+  // Reads and parses a file: touches nothing but the file, so the reader may call it.
+  Json ParseFile(const std::string& path) const;
 
   std::filesystem::path root_;
   std::map<std::string, Json> json_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
+  std::unique_ptr<ContentReadAhead> readAhead_;  // last: its thread ends before the rest goes
 };
 
 // The content folder: `explicit` if given, else $MORPHLANE_CONTENT, else a

@@ -41,6 +41,11 @@ class LazyAssetRef {
     return *asset_;
   }
 
+  // Lets the loader read the file ahead of Load (nothing is built, nothing reported).
+  void ReadAhead() const {
+    if (!asset_ && !error_ && loader_) loader_->ReadAhead(path_);
+  }
+
   bool operator==(const LazyAssetRef& o) const { return path_ == o.path_; }
 
  private:

@@ -31,6 +31,9 @@ class AssetLoader {
   // Returns the asset at `path` (relative to the content root), loading it on first
   // use; throws ContentError when the file is missing or broken.
   virtual Asset& LoadAsset(const std::string& path) = 0;
+  // A hint that `path` will soon be loaded: a loader may read it ahead, off the main
+  // thread, so long as LoadAsset then gives and reports exactly what it would have.
+  virtual void ReadAhead(const std::string& path) { (void)path; }
 };
 
 // State of one JSON load: where we are (for errors), which object owns the fields

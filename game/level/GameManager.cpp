@@ -102,6 +102,19 @@ void GameManager::StartLevel() {
                                {"location", locationN},
                                {"caption", CanvasManager::LevelCaption(levelN)}});
   if (levelTemplate) ReportProgression(ml::ProgressionStatus::Start);
+  ReadNextLevelAhead();
+}
+
+void GameManager::ReadNextLevelAhead() const {
+  // The next level's files are parsed while this one plays, so its first reload frame
+  // only builds (past the last authored level the next one is drawn: nothing to read).
+  if (!levelsList || levelIndex_ < 0) return;
+  int n = levelIndex_ + 1;
+  for (const LocationsWithLevels& group : levelsList->locations) {
+    const int count = static_cast<int>(group.levels.size());
+    if (n < count) return group.levels[static_cast<size_t>(n)].ReadAhead();
+    n -= count;
+  }
 }
 
 int GameManager::TotalLevels() const {

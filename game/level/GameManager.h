@@ -46,6 +46,7 @@ class GameManager : public LevelFlow {
   bool GetLevelTemplate(int lN);
   // A broken level gives way to the next one of the list that loads.
   void SkipBrokenLevels();
+  void ReadNextLevelAhead() const;
   int GetLocation(const std::string& locName) const;
   int TotalLevels() const;
 
