@@ -20,6 +20,29 @@ std::string StringField(const Json& j, const char* key) {
 }
 
 // Whether an override child merges into an object of that name rather than adding one.
+// Reads `node[key]` into `value` when the node has the key, which any message names.
+template <typename T>
+bool ReadIfPresent(const Json& node, const char* key, T& value, LoadContext& ctx) {
+  if (!node.contains(key)) return false;
+  LoadContext::PathScope scope(ctx, key);
+  FieldTraits<T>::Load(node[key], value, ctx);
+  return true;
+}
+
+// Calls `each` with every item of the array `node[key]` when the node has the key; any
+// message names the item's place.
+template <typename Each>
+void ForEachItem(const Json& node, const char* key, LoadContext& ctx, Each&& each) {
+  if (!node.contains(key)) return;
+  LoadContext::PathScope scope(ctx, key);
+  const Json& list = node[key];
+  if (!list.is_array()) ctx.Fail("expected an array");
+  for (size_t i = 0; i < list.size(); ++i) {
+    LoadContext::PathScope item(ctx, std::to_string(i));
+    each(list[i]);
+  }
+}
+
 bool MergesByName(const Json& child) {
   return child.is_object() && !child.contains("template") && child.contains("name") &&
          child["name"].is_string();
@@ -78,30 +101,11 @@ SceneObject& ObjectBuilder::Build(const Json& node, SceneObject* parent) {
 
 SceneObject& ObjectBuilder::BuildFromJson(const Json& node, SceneObject* parent) {
   std::string name = "Object";
-  if (node.contains("name")) {
-    LoadContext::PathScope scope(ctx_, "name");
-    FieldTraits<std::string>::Load(node["name"], name, ctx_);
-  }
+  ReadIfPresent(node, "name", name, ctx_);
   SceneObject& object = scene_.CreateObject(name, parent);
   ReadObjectFields(node, object);
-  if (node.contains("components")) {
-    LoadContext::PathScope scope(ctx_, "components");
-    const Json& list = node["components"];
-    if (!list.is_array()) ctx_.Fail("expected an array");
-    for (size_t i = 0; i < list.size(); ++i) {
-      LoadContext::PathScope item(ctx_, std::to_string(i));
-      AddComponent(list[i], object);
-    }
-  }
-  if (node.contains("children")) {
-    LoadContext::PathScope scope(ctx_, "children");
-    const Json& list = node["children"];
-    if (!list.is_array()) ctx_.Fail("expected an array");
-    for (size_t i = 0; i < list.size(); ++i) {
-      LoadContext::PathScope item(ctx_, std::to_string(i));
-      Build(list[i], &object);
-    }
-  }
+  ForEachItem(node, "components", ctx_, [&](const Json& item) { AddComponent(item, object); });
+  ForEachItem(node, "children", ctx_, [&](const Json& item) { Build(item, &object); });
   return object;
 }
 
@@ -130,12 +134,8 @@ SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, const
   SceneObject& copy = scene_.CopyObject(original, parent, copying.map, copying.pairs);
   const size_t copied = copy.components().size();
   if (over) {
-    if (over->contains("name")) {
-      LoadContext::PathScope scope(ctx_, "name");
-      std::string name;
-      FieldTraits<std::string>::Load((*over)["name"], name, ctx_);
-      copy.SetName(std::move(name));
-    }
+    std::string name;
+    if (ReadIfPresent(*over, "name", name, ctx_)) copy.SetName(std::move(name));
     ReadObjectFields(*over, copy);
     if (over->contains("components")) {
       LoadContext::PathScope scope(ctx_, "components");
@@ -147,29 +147,13 @@ SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, const
 }
 
 void ObjectBuilder::ReadObjectFields(const Json& node, SceneObject& object) {
-  if (node.contains("tag")) {
-    LoadContext::PathScope scope(ctx_, "tag");
-    std::string tag;
-    FieldTraits<std::string>::Load(node["tag"], tag, ctx_);
-    object.SetTag(tag);
-  }
-  if (node.contains("active")) {
-    LoadContext::PathScope scope(ctx_, "active");
-    bool active = true;
-    FieldTraits<bool>::Load(node["active"], active, ctx_);
-    object.SetActive(active);
-  }
+  std::string tag;
+  if (ReadIfPresent(node, "tag", tag, ctx_)) object.SetTag(tag);
+  bool active = true;
+  if (ReadIfPresent(node, "active", active, ctx_)) object.SetActive(active);
   glm::vec3 v(0.0f);
-  if (node.contains("position")) {
-    LoadContext::PathScope scope(ctx_, "position");
-    FieldTraits<glm::vec3>::Load(node["position"], v, ctx_);
-    object.transform().SetLocalPosition(v);
-  }
-  if (node.contains("rotation")) {
-    LoadContext::PathScope scope(ctx_, "rotation");
-    FieldTraits<glm::vec3>::Load(node["rotation"], v, ctx_);
-    object.transform().SetLocalEulerAngles(v);
-  }
+  if (ReadIfPresent(node, "position", v, ctx_)) object.transform().SetLocalPosition(v);
+  if (ReadIfPresent(node, "rotation", v, ctx_)) object.transform().SetLocalEulerAngles(v);
   if (node.contains("scale")) {
     LoadContext::PathScope scope(ctx_, "scale");
     if (node["scale"].is_number()) {
