@@ -78,10 +78,4 @@ bool ShaderProgram::Finish() {
   return valid();
 }
 
-bool ShaderProgram::Build(std::string_view name, const char* vertexSource,
-                          const char* fragmentSource, const char* defines) {
-  Start(name, vertexSource, fragmentSource, defines);
-  return Finish();
-}
-
 }  // namespace ml

@@ -28,9 +28,6 @@ class ShaderProgram {
   // Whether the started program linked, waiting for the GL the first time; false if it
   // was never started.
   bool Finish();
-  // Start and Finish at once.
-  bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
-             const char* defines = "");
 
   bool started() const { return program_ != 0 || finished_; }
   // Whether it built; only true once finished.
