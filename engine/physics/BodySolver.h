@@ -31,6 +31,13 @@ class BodySolver {
   void Reserve(size_t bodies, size_t colliders, size_t joints);
 
  private:
+  // A vector of three floats and a zero, one vector register (SSE2 on the desktop; the
+  // compiler writes it out float by float where there are no vector instructions): a
+  // contact's pass is a handful of products of these.
+  using Lanes = float __attribute__((vector_size(16)));
+  struct Axis {
+    Lanes direction, armA, turnA, armB, turnB;
+  };
   struct Body {
     Rigidbody* body;
     Transform* transform;
@@ -59,9 +66,10 @@ class BodySolver {
     ContactCache::Key key;
     bool lasting;      // a resting or sliding contact, not an impact: worth keeping
     glm::vec3 localA;  // the point in A's frame, to find it again next step
-    // Per direction (normal, tangent1, tangent2): r x d, and the turn a unit impulse
-    // along it gives each body.
-    glm::vec3 armA[3], armB[3], turnA[3], turnB[3];
+    // Per direction (normal, tangent1, tangent2): the direction, r x d for each body and
+    // the turn a unit impulse along it gives each body (B's are zeros against a fixed
+    // collider).
+    Axis axes[3];
   };
   struct Link {
     DistanceJoint* joint;
