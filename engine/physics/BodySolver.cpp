@@ -45,6 +45,10 @@ void Store(Lanes lanes, glm::vec3& v) {
 float Sum3(Lanes lanes) {
   return lanes[0] + lanes[1] + lanes[2];
 }
+// A 3 x 3 matrix given by its columns, times a vector.
+Lanes Times(const Lanes columns[3], Lanes v) {
+  return columns[0] * v[0] + columns[1] * v[1] + columns[2] * v[2];
+}
 
 glm::mat3 Skew(const glm::vec3& r) {
   return glm::mat3(0.0f, r.z, -r.y, -r.z, 0.0f, r.x, r.y, -r.x, 0.0f);
@@ -713,6 +717,7 @@ void BodySolver::PrepareLink(Link& link, float dt) {
     link.inverseMass = glm::inverse(k);
     link.bias = error * (kLinkStiffness / dt);
     link.active = true;
+    PrepareBall(link);
     PrepareLinkFriction(link, dt);
     return;
   }
@@ -722,6 +727,28 @@ void BodySolver::PrepareLink(Link& link, float dt) {
   link.directionMass = EffectiveMass(link.a, link.b, link.rA, link.rB, link.direction);
   link.stretchBias = (length - link.maxDistance) * (kLinkStiffness / dt);
   link.active = true;
+}
+
+void BodySolver::PrepareBall(Link& link) {
+  BallRows& ball = link.ball;
+  const Body& bodyA = bodies_[static_cast<size_t>(link.a)];
+  const glm::mat3 speedA = glm::transpose(Skew(link.rA));  // w x r
+  const glm::mat3 turnA = bodyA.inverseInertia * Skew(link.rA);
+  glm::mat3 speedB(0.0f), turnB(0.0f);
+  if (link.b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(link.b)];
+    speedB = glm::transpose(Skew(link.rB));
+    turnB = bodyB.inverseInertia * Skew(link.rB);
+  }
+  for (int i = 0; i < 3; ++i) {
+    ball.inverseMass[i] = Load(link.inverseMass[i]);
+    ball.speedA[i] = Load(speedA[i]);
+    ball.turnA[i] = Load(turnA[i]);
+    ball.speedB[i] = Load(speedB[i]);
+    ball.turnB[i] = Load(turnB[i]);
+  }
+  ball.bias = Load(link.bias);
+  ball.lighter = LighterOf(link.a, link.b);
 }
 
 void BodySolver::PrepareLinkFriction(Link& link, float dt) {
@@ -734,12 +761,8 @@ void BodySolver::PrepareLinkFriction(Link& link, float dt) {
 
 float BodySolver::SolveLink(Link& link) {
   if (!link.active) return 0.0f;
+  if (link.maxDistance <= 0.0f) return SolveBall(link);
   const glm::vec3 drift = RelativeVelocity(link.a, link.b, link.rA, link.rB);
-  if (link.maxDistance <= 0.0f) {
-    const glm::vec3 impulse = link.inverseMass * (-drift - link.bias);
-    ApplyImpulse(link.a, link.b, link.rA, link.rB, impulse);
-    return glm::length(impulse) * LighterOf(link.a, link.b);
-  }
   const glm::vec3& n = link.direction;
   const float delta = -(glm::dot(drift, n) + link.stretchBias) / link.directionMass;
   const float total = std::min(link.ropeImpulse + delta, 0.0f);  // a rope only pulls
@@ -747,6 +770,28 @@ float BodySolver::SolveLink(Link& link) {
   ApplyImpulse(link.a, link.b, link.rA, link.rB, n * change);
   link.ropeImpulse = total;
   return std::abs(change) * LighterOf(link.a, link.b);
+}
+
+// The impulse that stops the two ends drifting apart (and closes a part of their gap),
+// with the matrices PrepareBall worked out for the step.
+float BodySolver::SolveBall(Link& link) {
+  const BallRows& ball = link.ball;
+  Body& bodyA = bodies_[static_cast<size_t>(link.a)];
+  Body* bodyB = link.b >= 0 ? &bodies_[static_cast<size_t>(link.b)] : nullptr;
+  Lanes vA = Load(bodyA.velocity), wA = Load(bodyA.spin), vB{}, wB{};
+  if (bodyB) {
+    vB = Load(bodyB->velocity);
+    wB = Load(bodyB->spin);
+  }
+  const Lanes drift = (vA + Times(ball.speedA, wA)) - (vB + Times(ball.speedB, wB));
+  const Lanes impulse = Times(ball.inverseMass, -drift - ball.bias);
+  Store(vA + impulse * bodyA.inverseMass, bodyA.velocity);
+  Store(wA + Times(ball.turnA, impulse), bodyA.spin);
+  if (bodyB) {
+    Store(vB - impulse * bodyB->inverseMass, bodyB->velocity);
+    Store(wB - Times(ball.turnB, impulse), bodyB->spin);
+  }
+  return std::sqrt(Sum3(impulse * impulse)) * ball.lighter;
 }
 
 // A ball joint's friction stops the turn of A against B as far as its limit allows: the

@@ -38,6 +38,10 @@ class BodySolver {
   struct Axis {
     Lanes direction, armA, turnA, armB, turnB;
   };
+  struct BallRows {
+    Lanes inverseMass[3], speedA[3], turnA[3], speedB[3], turnB[3], bias;
+    float lighter;  // the larger inverse mass of the two
+  };
   struct Body {
     Rigidbody* body;
     Transform* transform;
@@ -92,6 +96,10 @@ class BodySolver {
     // angular impulse friction gives this step.
     glm::mat3 turnMass{0.0f};
     float frictionLimit = 0.0f;
+    // A ball joint's velocity passes, as columns of vectors of four: the inverted mass,
+    // and for each body the matrix giving its end's speed from its spin (w x r) and the
+    // one giving its turn from an impulse at the end (B's are zeros when fixed).
+    BallRows ball{};
   };
 
   void GatherBodies(float dt);
@@ -132,7 +140,9 @@ class BodySolver {
   float PushOut(Contact& c);
   void PrepareLink(Link& link, float dt);
   void PrepareLinkFriction(Link& link, float dt);
+  void PrepareBall(Link& link);
   float SolveLink(Link& link);
+  float SolveBall(Link& link);
   void SolveLinkFriction(Link& link);
   void CorrectLink(Link& link, bool first);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
