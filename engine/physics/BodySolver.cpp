@@ -34,6 +34,22 @@ constexpr float kSettledSpeed = 0.001f;
 // A contact closing faster than this is an impact.
 constexpr float kLastingApproach = 0.5f;
 
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const glm::vec3& v) {
+  return Lanes{v.x, v.y, v.z, 0.0f};
+}
+void Store(Lanes lanes, glm::vec3& v) {
+  v = glm::vec3(lanes[0], lanes[1], lanes[2]);
+}
+float Sum3(Lanes lanes) {
+  return lanes[0] + lanes[1] + lanes[2];
+}
+// A 3 x 3 matrix given by its columns, times a vector.
+Lanes Times(const Lanes columns[3], Lanes v) {
+  return columns[0] * v[0] + columns[1] * v[1] + columns[2] * v[2];
+}
+
 glm::mat3 Skew(const glm::vec3& r) {
   return glm::mat3(0.0f, r.z, -r.y, -r.z, 0.0f, r.x, r.y, -r.x, 0.0f);
 }
@@ -377,24 +393,30 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
     c.localA = glm::conjugate(bodyA.rotation) * c.rA;
     Tangents(c.normal, c.tangent1, c.tangent2);
     const glm::vec3 directions[3] = {c.normal, c.tangent1, c.tangent2};
+    float masses[3];
     for (int k = 0; k < 3; ++k) {
-      c.armA[k] = glm::cross(c.rA, directions[k]);
-      c.turnA[k] = bodyA.inverseInertia * c.armA[k];
+      // The lever arms give each direction's effective mass as well.
+      const glm::vec3 armA = glm::cross(c.rA, directions[k]);
+      const glm::vec3 turnA = bodyA.inverseInertia * armA;
+      float m = bodyA.inverseMass + glm::dot(armA, turnA);
+      Axis& axis = c.axes[k];
+      axis.direction = Load(directions[k]);
+      axis.armA = Load(armA);
+      axis.turnA = Load(turnA);
+      axis.armB = axis.turnB = Lanes{};
       if (b >= 0) {
-        c.armB[k] = glm::cross(c.rB, directions[k]);
-        c.turnB[k] = bodies_[static_cast<size_t>(b)].inverseInertia * c.armB[k];
+        const Body& bodyB = bodies_[static_cast<size_t>(b)];
+        const glm::vec3 armB = glm::cross(c.rB, directions[k]);
+        const glm::vec3 turnB = bodyB.inverseInertia * armB;
+        m += bodyB.inverseMass + glm::dot(armB, turnB);
+        axis.armB = Load(armB);
+        axis.turnB = Load(turnB);
       }
+      masses[k] = 1.0f / std::max(m, 1e-9f);
     }
-    // The lever arms give each direction's effective mass as well.
-    auto mass = [&](int k) {
-      float m = bodyA.inverseMass + glm::dot(c.armA[k], c.turnA[k]);
-      if (b >= 0)
-        m += bodies_[static_cast<size_t>(b)].inverseMass + glm::dot(c.armB[k], c.turnB[k]);
-      return 1.0f / std::max(m, 1e-9f);
-    };
-    c.normalMass = mass(0);
-    c.tangentMass1 = mass(1);
-    c.tangentMass2 = mass(2);
+    c.normalMass = masses[0];
+    c.tangentMass1 = masses[1];
+    c.tangentMass2 = masses[2];
     const float approach = glm::dot(RelativeVelocity(a, b, c.rA, c.rB), c.normal);
     // What stops an impact or a blast is no load to start the next step with.
     c.lasting = approach > -kLastingApproach && !bodyA.jolted &&
@@ -579,53 +601,58 @@ void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3
 // is then forgotten, so pushing bricks apart never makes them jump.
 float BodySolver::PushOut(Contact& c) {
   if (c.pushOut <= 0.0f && c.pushImpulse <= 0.0f) return 0.0f;
+  const Axis& axis = c.axes[0];
   Body& bodyA = bodies_[static_cast<size_t>(c.a)];
   Body* bodyB = c.b >= 0 ? &bodies_[static_cast<size_t>(c.b)] : nullptr;
-  float speed = glm::dot(bodyA.pushVelocity, c.normal) + glm::dot(bodyA.pushSpin, c.armA[0]);
-  if (bodyB)
-    speed -= glm::dot(bodyB->pushVelocity, c.normal) + glm::dot(bodyB->pushSpin, c.armB[0]);
-  const float total = std::max(c.pushImpulse + c.normalMass * (c.pushOut - speed), 0.0f);
+  Lanes vA = Load(bodyA.pushVelocity), wA = Load(bodyA.pushSpin);
+  Lanes relative = vA * axis.direction + wA * axis.armA;
+  Lanes vB{}, wB{};
+  if (bodyB) {
+    vB = Load(bodyB->pushVelocity);
+    wB = Load(bodyB->pushSpin);
+    relative -= vB * axis.direction + wB * axis.armB;
+  }
+  const float total = std::max(c.pushImpulse + c.normalMass * (c.pushOut - Sum3(relative)), 0.0f);
   const float delta = total - c.pushImpulse;
   c.pushImpulse = total;
-  bodyA.pushVelocity += c.normal * (delta * bodyA.inverseMass);
-  bodyA.pushSpin += c.turnA[0] * delta;
+  Store(vA + axis.direction * (delta * bodyA.inverseMass), bodyA.pushVelocity);
+  Store(wA + axis.turnA * delta, bodyA.pushSpin);
   if (bodyB) {
-    bodyB->pushVelocity -= c.normal * (delta * bodyB->inverseMass);
-    bodyB->pushSpin -= c.turnB[0] * delta;
+    Store(vB - axis.direction * (delta * bodyB->inverseMass), bodyB->pushVelocity);
+    Store(wB - axis.turnB * delta, bodyB->pushSpin);
   }
   return std::abs(delta) * c.lighter;
 }
 
 // Along the contact's normal and its two tangents, with the lever arms worked out once
-// for the step: each direction costs a handful of dot products per body. The speeds are
-// worked on in locals and written back once (the compiler cannot tell the contact's
-// numbers from the bodies'), and a contact with a fixed collider has no second body at
-// all, not a test for it in every direction.
+// for the step: each direction is a few products of vectors per body and one sum. The
+// speeds are worked on in locals and written back once (the compiler cannot tell the
+// contact's numbers from the bodies'), and a contact with a fixed collider has no second
+// body at all, not a test for it in every direction.
 namespace {
 
 template <bool kTwoBodies, class ContactT, class BodyT>
 float SolveContactOf(ContactT& c, BodyT& bodyA, BodyT& bodyB) {
-  glm::vec3 vA = bodyA.velocity, wA = bodyA.spin, vB(0.0f), wB(0.0f);
+  Lanes vA = Load(bodyA.velocity), wA = Load(bodyA.spin), vB{}, wB{};
   if constexpr (kTwoBodies) {
-    vB = bodyB.velocity;
-    wB = bodyB.spin;
+    vB = Load(bodyB.velocity);
+    wB = Load(bodyB.spin);
   }
   const float massA = bodyA.inverseMass;
   const float massB = kTwoBodies ? bodyB.inverseMass : 0.0f;
-  const glm::vec3* directions[3] = {&c.normal, &c.tangent1, &c.tangent2};
   auto speed = [&](int k) {
-    const glm::vec3& d = *directions[k];
-    float v = glm::dot(vA, d) + glm::dot(wA, c.armA[k]);
-    if constexpr (kTwoBodies) v -= glm::dot(vB, d) + glm::dot(wB, c.armB[k]);
-    return v;
+    const auto& axis = c.axes[k];
+    Lanes v = vA * axis.direction + wA * axis.armA;
+    if constexpr (kTwoBodies) v -= vB * axis.direction + wB * axis.armB;
+    return Sum3(v);
   };
   auto push = [&](int k, float amount) {
-    const glm::vec3& d = *directions[k];
-    vA += d * (amount * massA);
-    wA += c.turnA[k] * amount;
+    const auto& axis = c.axes[k];
+    vA += axis.direction * (amount * massA);
+    wA += axis.turnA * amount;
     if constexpr (kTwoBodies) {
-      vB -= d * (amount * massB);
-      wB -= c.turnB[k] * amount;
+      vB -= axis.direction * (amount * massB);
+      wB -= axis.turnB * amount;
     }
   };
   const float normal = std::max(c.normalImpulse + c.normalMass * (c.bias - speed(0)), 0.0f);
@@ -645,11 +672,11 @@ float SolveContactOf(ContactT& c, BodyT& bodyA, BodyT& bodyB) {
     rub(1, c.tangentMass1, c.tangentImpulse1);
     rub(2, c.tangentMass2, c.tangentImpulse2);
   }
-  bodyA.velocity = vA;
-  bodyA.spin = wA;
+  Store(vA, bodyA.velocity);
+  Store(wA, bodyA.spin);
   if constexpr (kTwoBodies) {
-    bodyB.velocity = vB;
-    bodyB.spin = wB;
+    Store(vB, bodyB.velocity);
+    Store(wB, bodyB.spin);
   }
   return change * c.lighter;
 }
@@ -690,6 +717,7 @@ void BodySolver::PrepareLink(Link& link, float dt) {
     link.inverseMass = glm::inverse(k);
     link.bias = error * (kLinkStiffness / dt);
     link.active = true;
+    PrepareBall(link);
     PrepareLinkFriction(link, dt);
     return;
   }
@@ -699,6 +727,28 @@ void BodySolver::PrepareLink(Link& link, float dt) {
   link.directionMass = EffectiveMass(link.a, link.b, link.rA, link.rB, link.direction);
   link.stretchBias = (length - link.maxDistance) * (kLinkStiffness / dt);
   link.active = true;
+}
+
+void BodySolver::PrepareBall(Link& link) {
+  BallRows& ball = link.ball;
+  const Body& bodyA = bodies_[static_cast<size_t>(link.a)];
+  const glm::mat3 speedA = glm::transpose(Skew(link.rA));  // w x r
+  const glm::mat3 turnA = bodyA.inverseInertia * Skew(link.rA);
+  glm::mat3 speedB(0.0f), turnB(0.0f);
+  if (link.b >= 0) {
+    const Body& bodyB = bodies_[static_cast<size_t>(link.b)];
+    speedB = glm::transpose(Skew(link.rB));
+    turnB = bodyB.inverseInertia * Skew(link.rB);
+  }
+  for (int i = 0; i < 3; ++i) {
+    ball.inverseMass[i] = Load(link.inverseMass[i]);
+    ball.speedA[i] = Load(speedA[i]);
+    ball.turnA[i] = Load(turnA[i]);
+    ball.speedB[i] = Load(speedB[i]);
+    ball.turnB[i] = Load(turnB[i]);
+  }
+  ball.bias = Load(link.bias);
+  ball.lighter = LighterOf(link.a, link.b);
 }
 
 void BodySolver::PrepareLinkFriction(Link& link, float dt) {
@@ -711,12 +761,8 @@ void BodySolver::PrepareLinkFriction(Link& link, float dt) {
 
 float BodySolver::SolveLink(Link& link) {
   if (!link.active) return 0.0f;
+  if (link.maxDistance <= 0.0f) return SolveBall(link);
   const glm::vec3 drift = RelativeVelocity(link.a, link.b, link.rA, link.rB);
-  if (link.maxDistance <= 0.0f) {
-    const glm::vec3 impulse = link.inverseMass * (-drift - link.bias);
-    ApplyImpulse(link.a, link.b, link.rA, link.rB, impulse);
-    return glm::length(impulse) * LighterOf(link.a, link.b);
-  }
   const glm::vec3& n = link.direction;
   const float delta = -(glm::dot(drift, n) + link.stretchBias) / link.directionMass;
   const float total = std::min(link.ropeImpulse + delta, 0.0f);  // a rope only pulls
@@ -724,6 +770,28 @@ float BodySolver::SolveLink(Link& link) {
   ApplyImpulse(link.a, link.b, link.rA, link.rB, n * change);
   link.ropeImpulse = total;
   return std::abs(change) * LighterOf(link.a, link.b);
+}
+
+// The impulse that stops the two ends drifting apart (and closes a part of their gap),
+// with the matrices PrepareBall worked out for the step.
+float BodySolver::SolveBall(Link& link) {
+  const BallRows& ball = link.ball;
+  Body& bodyA = bodies_[static_cast<size_t>(link.a)];
+  Body* bodyB = link.b >= 0 ? &bodies_[static_cast<size_t>(link.b)] : nullptr;
+  Lanes vA = Load(bodyA.velocity), wA = Load(bodyA.spin), vB{}, wB{};
+  if (bodyB) {
+    vB = Load(bodyB->velocity);
+    wB = Load(bodyB->spin);
+  }
+  const Lanes drift = (vA + Times(ball.speedA, wA)) - (vB + Times(ball.speedB, wB));
+  const Lanes impulse = Times(ball.inverseMass, -drift - ball.bias);
+  Store(vA + impulse * bodyA.inverseMass, bodyA.velocity);
+  Store(wA + Times(ball.turnA, impulse), bodyA.spin);
+  if (bodyB) {
+    Store(vB - impulse * bodyB->inverseMass, bodyB->velocity);
+    Store(wB - Times(ball.turnB, impulse), bodyB->spin);
+  }
+  return std::sqrt(Sum3(impulse * impulse)) * ball.lighter;
 }
 
 // A ball joint's friction stops the turn of A against B as far as its limit allows: the

@@ -31,6 +31,17 @@ class BodySolver {
   void Reserve(size_t bodies, size_t colliders, size_t joints);
 
  private:
+  // A vector of three floats and a zero, one vector register (SSE2 on the desktop; the
+  // compiler writes it out float by float where there are no vector instructions): a
+  // contact's pass is a handful of products of these.
+  using Lanes = float __attribute__((vector_size(16)));
+  struct Axis {
+    Lanes direction, armA, turnA, armB, turnB;
+  };
+  struct BallRows {
+    Lanes inverseMass[3], speedA[3], turnA[3], speedB[3], turnB[3], bias;
+    float lighter;  // the larger inverse mass of the two
+  };
   struct Body {
     Rigidbody* body;
     Transform* transform;
@@ -59,9 +70,10 @@ class BodySolver {
     ContactCache::Key key;
     bool lasting;      // a resting or sliding contact, not an impact: worth keeping
     glm::vec3 localA;  // the point in A's frame, to find it again next step
-    // Per direction (normal, tangent1, tangent2): r x d, and the turn a unit impulse
-    // along it gives each body.
-    glm::vec3 armA[3], armB[3], turnA[3], turnB[3];
+    // Per direction (normal, tangent1, tangent2): the direction, r x d for each body and
+    // the turn a unit impulse along it gives each body (B's are zeros against a fixed
+    // collider).
+    Axis axes[3];
   };
   struct Link {
     DistanceJoint* joint;
@@ -84,6 +96,10 @@ class BodySolver {
     // angular impulse friction gives this step.
     glm::mat3 turnMass{0.0f};
     float frictionLimit = 0.0f;
+    // A ball joint's velocity passes, as columns of vectors of four: the inverted mass,
+    // and for each body the matrix giving its end's speed from its spin (w x r) and the
+    // one giving its turn from an impulse at the end (B's are zeros when fixed).
+    BallRows ball{};
   };
 
   void GatherBodies(float dt);
@@ -124,7 +140,9 @@ class BodySolver {
   float PushOut(Contact& c);
   void PrepareLink(Link& link, float dt);
   void PrepareLinkFriction(Link& link, float dt);
+  void PrepareBall(Link& link);
   float SolveLink(Link& link);
+  float SolveBall(Link& link);
   void SolveLinkFriction(Link& link);
   void CorrectLink(Link& link, bool first);
   void ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,

@@ -215,6 +215,37 @@ TEST_F(PhysicsTest, ARopeLetsABodyFallOnlyToItsLength) {
   EXPECT_LT(weight.transform().position().y, 9.0f);
 }
 
+// A ball joint whose other end is fixed (a point of the world, or a body the game moves
+// and the solver does not) holds its end at that point while the body swings under it.
+TEST_F(PhysicsTest, ABallJointHoldsItsEndAtAFixedPointWhileTheBodySwings) {
+  const glm::vec3 pivot(0, 10, 0);
+  const bool onAHeldBody[] = {false, true};
+  for (const bool held : onAHeldBody) {
+    SetUp();
+    ml::Rigidbody& weight = BoxBody("Weight", pivot + glm::vec3(1, 0, 0), {0.4f, 0.2f, 0.2f});
+    auto& joint = weight.sceneObject().AddComponent<ml::DistanceJoint>();
+    joint.autoConfigureConnectedAnchor = false;
+    joint.anchor = {-1, 0, 0};
+    joint.connectedAnchor = pivot;
+    if (held) {
+      ml::Rigidbody& hook = BoxBody("Hook", pivot, {0.1f, 0.1f, 0.1f});
+      hook.isKinematic = true;
+      joint.connectedBody = &hook;
+      joint.connectedAnchor = glm::vec3(0.0f);
+    }
+    float widest = 0.0f;
+    float lowest = pivot.y;
+    for (int i = 0; i < 120; ++i) {
+      Simulate(1);
+      const glm::vec3 end = weight.transform().TransformPoint(joint.anchor);
+      widest = std::max(widest, glm::distance(end, pivot));
+      lowest = std::min(lowest, weight.transform().position().y);
+    }
+    EXPECT_LT(widest, 0.05f) << (held ? "on a held body" : "on a point of the world");
+    EXPECT_LT(lowest, pivot.y - 0.9f) << (held ? "on a held body" : "on a point of the world");
+  }
+}
+
 // A box dropped onto a box lying on the ground lands on it, unless the two are of one
 // chain: bodies joined to each other, directly or through other bodies (the bones of
 // a ragdoll), never collide with each other, so the box falls through to the ground as

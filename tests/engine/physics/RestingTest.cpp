@@ -54,6 +54,7 @@ TEST_F(Resting, AWallOfLooseBricksStandsStillForTenSeconds) {
       {"six by three, joints in line", 6, 3, 0.0f},
       {"six by four, joints staggered", 6, 4, 0.5f},
       {"a column of four", 1, 4, 0.0f},
+      {"a brick across two", 2, 2, 0.5f},
   };
   for (const Case& c : cases) {
     SetUp();
