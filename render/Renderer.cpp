@@ -41,12 +41,19 @@ bool Renderer::ready() {
   return ready_;
 }
 
-void Renderer::StartWarmUp(WarmUpVariants variants, std::initializer_list<uint8_t> shadings) {
+void Renderer::StartWarmUp(WarmUpVariants variants, std::span<const uint8_t> shadings) {
   if (!started_) return;
   RenderFrame frame;
   BuildWarmUpFrame(frame, variants);
   world_->StartMeshPrograms(frame);
   for (const uint8_t shading : shadings) world_->StartMeshProgram(shading);
+}
+
+void Renderer::StartSceneMeshPrograms() {
+  if (!started_) return;
+  // The frame the next render stage collects anyway: reading it now changes nothing.
+  collector_.Collect(frame_);
+  world_->StartMeshPrograms(frame_);
 }
 
 void Renderer::WarmUp(WarmUpVariants variants) {

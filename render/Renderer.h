@@ -4,8 +4,8 @@
 // platform creates the GL context, installs the renderer, tells it the drawable size
 // and presents the frame after the scene manager's step.
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/System.h"
@@ -39,7 +39,11 @@ class Renderer final : public System {
   // Starts the programs of the warm-up frame's meshes and of `shadings` (WorldRenderer.h)
   // without waiting for them, so that a GL in another process (the browser's) compiles
   // them while the game goes on starting.
-  void StartWarmUp(WarmUpVariants variants, std::initializer_list<uint8_t> shadings = {});
+  void StartWarmUp(WarmUpVariants variants, std::span<const uint8_t> shadings = {});
+  // Starts the mesh programs the active scene's next frame draws with, read from the
+  // scene as that frame will be (its meshes' shadings), without waiting for them: once a
+  // scene has loaded, they compile in the browser's GL before its first frame asks.
+  void StartSceneMeshPrograms();
   // Draws a small frame with every drawing state the game uses and hands it to the GPU
   // (WarmUpFrame.h): where the GL compiles those states on their first draw, that then
   // runs while the scene loads. The next frame drawn covers it.

@@ -8,6 +8,8 @@
 // GL (the browser's SwiftShader) compiles each drawing state the first time it draws
 // with it; drawing this while the scene loads does that compiling beside the load
 // instead of in the first frames.
+#include <cstdint>
+
 #include "render/RenderFrame.h"
 
 namespace ml {
@@ -18,5 +20,11 @@ namespace ml {
 enum class WarmUpVariants { Few, Every };
 
 void BuildWarmUpFrame(RenderFrame& frame, WarmUpVariants variants);
+
+// The mesh variants (`Shading`, WorldRenderer.h) the game's lobbies draw on their first
+// frames besides the warm-up frame's, for a platform to start before the scene loads.
+// LobbyShadingTest checks them against the lobby of every level in content/.
+// (Bits: lit 1, shadow 2, highlight 4, fog 8.)
+inline constexpr uint8_t kLobbyShadings[] = {3, 5, 7, 9, 11, 13};
 
 }  // namespace ml

@@ -14,6 +14,7 @@
 #include "platform/FrameDriver.h"
 #include "platform/web/WebBridge.h"
 #include "render/Renderer.h"
+#include "render/WarmUpFrame.h"
 
 namespace ml {
 namespace {
@@ -99,13 +100,10 @@ SystemList WebPlatform::Systems() {
   // SwiftShader, the browser's GL without a GPU, compiles each drawing state at its first
   // draw in the GPU's process: warmed up here, that runs beside the scene's load.
   renderer->WarmUp(WarmUpVariants::Few);
-  // The lobby's first frame draws these variants (docs/performance.md): started after
-  // the warm-up's wait, they compile in the GPU's process while the scene loads, and the
-  // first frame finds them built instead of waiting for each in turn.
-  using namespace Shading;
-  renderer->StartWarmUp(WarmUpVariants::Few,
-                        {kLit | kShadow | kHighlight, kLit | kShadow | kFog, kLit | kFog,
-                         kLit | kHighlight | kFog, kLit | kHighlight});
+  // Started after the warm-up's wait, the lobbies' variants compile in the GPU's process
+  // while the scene loads, and the first frame finds them built instead of waiting for
+  // each in turn (Started then starts any the loaded lobby draws beside them).
+  renderer->StartWarmUp(WarmUpVariants::Few, kLobbyShadings);
   systems.push_back(std::move(renderer));
   return systems;
 }
@@ -123,6 +121,10 @@ bool WebPlatform::Started() {
   }
   input_.Attach(kCanvas, *touch_, &web::StartAudio);
   UpdateSize();
+  // The mesh variants the first scene's first frame draws, read from that scene at its
+  // size: whatever the lobby holds, its first frame waits for none that was not started
+  // (those of kLobbyShadings started before the load, the rest now).
+  renderer_->StartSceneMeshPrograms();
   return true;
 }
 
