@@ -96,6 +96,19 @@ TEST_F(Controller, ReportsEachColliderOnceAndOnlySolidOnesBlock) {
   EXPECT_EQ(log->hits[1].sceneObject->name(), "Gate");
 }
 
+// A move looks for what it may meet once, around its path; a push that carries the
+// capsule beyond that (out of deep inside a block) must still meet what is there.
+TEST_F(Controller, PushedFarOutOfABlockItStillMeetsWhatIsAbove) {
+  ml::BoxCollider& block = Box("Block", {0, 1, 0}, {4, 2, 4});  // its top at y = 2
+  ml::BoxCollider& sign = Box("Sign", {0, 3.65f, 0.1f}, {4, 0.3f, 0.5f}, true);
+  MakePlayer({0, 0.6f, 0});  // the capsule's lower half sunk 1.4 into the block
+  controller->Move({0, 0, 0.1f});
+  EXPECT_NEAR(Feet().y, 2.0f, 1e-4f);  // pushed up out of the block's top
+  EXPECT_TRUE(controller->isGrounded());
+  EXPECT_EQ(log->CountOf(block), 1);
+  EXPECT_EQ(log->CountOf(sign), 1);  // reached by the capsule's head only after the push
+}
+
 TEST_F(Controller, NeverReportsDisabledCollidersOrOnesOnInactiveObjects) {
   MakePlayer({0, 0, 0});
   ml::BoxCollider& off = Box("Off", {0, 1, 1}, {4, 2, 0.2f}, true);
