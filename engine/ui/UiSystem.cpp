@@ -96,6 +96,8 @@ void UiSystem::AddCanvas(Canvas& canvas) {
 }
 
 void UiSystem::DropInactiveCanvases() {
+  if (!canvasLeft_) return;
+  canvasLeft_ = false;
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || !c->IsActiveAndEnabled(); });
 }
 

@@ -60,7 +60,10 @@ class UiSystem final : public System {
   // that comes back joins at its end, which orders canvases of equal sort order).
   void OnRender() override { DropInactiveCanvases(); }
 
-  void OnSceneUnloading() override { pressed_.clear(); }
+  void OnSceneUnloading() override {
+    pressed_.clear();
+    canvasLeft_ = true;
+  }
 
  private:
   friend class Canvas;
@@ -82,6 +85,9 @@ class UiSystem final : public System {
 
   TouchService* touch_ = nullptr;
   std::vector<Ref<Canvas>> canvases_;
+  // Whether a canvas was switched off, disabled or destroyed since canvases were last
+  // dropped: the only frames that need to look for them.
+  bool canvasLeft_ = true;
   struct Press {
     int finger;
     Ref<UiButton> button;

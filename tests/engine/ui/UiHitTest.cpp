@@ -71,6 +71,46 @@ TEST_F(UiHitTest, HigherSortOrderCanvasIsOnTop) {
   EXPECT_EQ(HitAt({300, 300}), front);
 }
 
+// Canvases of equal sort order stack in the order they joined: one that leaves joins
+// again on top once a frame has gone by, and keeps its place when it comes back within
+// the frame. Every way of leaving must count.
+TEST_F(UiHitTest, ACanvasThatLeftForAFrameComesBackOnTop) {
+  struct Way {
+    const char* name;
+    std::function<void(ml::SceneObject& canvasObject, bool on)> set;
+  };
+  const Way ways[] = {
+      {"switched off", [](ml::SceneObject& o, bool on) { o.SetActive(on); }},
+      {"its canvas disabled",
+       [](ml::SceneObject& o, bool on) { o.GetComponent<ml::Canvas>()->SetEnabled(on); }},
+      {"its parent switched off",
+       [](ml::SceneObject& o, bool on) { o.transform().parent()->sceneObject().SetActive(on); }},
+  };
+  for (const Way& way : ways) {
+    ml::SceneObject& holder = scene->CreateObject("Holder");
+    ml::SceneObject& under = MakeCanvas("Under");
+    under.transform().SetParent(&holder.transform());
+    ml::SceneObject& cover = MakeImage(under, "UnderCover", {0, 0}, {0, 0}, {1080, 1920});
+    ml::SceneObject& over = MakeCanvas("Over");
+    ml::SceneObject& top = MakeImage(over, "OverCover", {0, 0}, {0, 0}, {1080, 1920});
+    scene->Activate(holder);
+    scene->Activate(over);
+    Step();
+    ASSERT_EQ(HitAt({300, 300}), &top) << way.name;
+    way.set(under, false);
+    way.set(under, true);
+    Step();
+    EXPECT_EQ(HitAt({300, 300}), &top) << way.name << ", back within the frame";
+    way.set(under, false);
+    Step();
+    way.set(under, true);
+    EXPECT_EQ(HitAt({300, 300}), &cover) << way.name << ", back a frame later";
+    scene->Destroy(holder);
+    scene->Destroy(over);
+    Step();
+  }
+}
+
 TEST_F(UiHitTest, ChildOutsideItsParentIsStillHit) {
   ml::SceneObject& tab = MakeImage(*front, "Tab", {1, 1}, {0, 0}, {50, 50});
   tab.GetComponent<ml::UiRect>()->SetPivot({0, 0});  // hangs off the bottom-right corner
