@@ -132,19 +132,51 @@ void CharacterController::Record(const PhysicsWorld::Entry& entry, const Surface
 }
 
 void CharacterController::Dispatch() {
-  const auto& components = sceneObject().components();
+  const SceneObject& own = sceneObject();
   for (size_t h = 0; h < hits_.size(); ++h) {
     const ControllerHit hit = hits_[h];
-    // Index loop: a listener may add components to the object.
-    for (size_t i = 0; i < components.size(); ++i) {
+    KnowListeners();
+    size_t from = 0;  // the places before it were offered the hit
+    bool changed = false;
+    for (const Listener& l : listeners_) {
       // A listener may switch the collider off; later listeners no longer see it.
       const Collider* collider = hit.collider.Get();
       if (!collider || !collider->IsActiveAndEnabled()) break;
-      Component* component = components[i].get();
-      auto* listener = dynamic_cast<ControllerContactListener*>(component);
-      if (listener && component->IsActiveAndEnabled()) listener->OnControllerContact(hit);
+      if (l.component->IsActiveAndEnabled()) l.listener->OnControllerContact(hit);
+      from = l.place + 1;
+      // A listener added or took away components: the rest go by the object's list.
+      changed = own.layoutChanges() != listenersOf_;
+      if (changed) break;
+    }
+    if (changed) Offer(hit, from);
+  }
+}
+
+void CharacterController::Offer(const ControllerHit& hit, size_t from) const {
+  const auto& components = sceneObject().components();
+  // Index loop: a listener may add components to the object.
+  for (size_t i = from; i < components.size(); ++i) {
+    const Collider* collider = hit.collider.Get();
+    if (!collider || !collider->IsActiveAndEnabled()) return;
+    Component* component = components[i].get();
+    auto* listener = dynamic_cast<ControllerContactListener*>(component);
+    if (listener && component->IsActiveAndEnabled()) listener->OnControllerContact(hit);
+  }
+}
+
+void CharacterController::KnowListeners() {
+  const SceneObject& own = sceneObject();
+  if (listenersKnown_ && own.layoutChanges() == listenersOf_) return;
+  listeners_.clear();
+  const auto& components = own.components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* component = components[i].get();
+    if (auto* listener = dynamic_cast<ControllerContactListener*>(component)) {
+      listeners_.push_back({i, component, listener});
     }
   }
+  listenersOf_ = own.layoutChanges();
+  listenersKnown_ = true;
 }
 
 void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {

@@ -38,10 +38,12 @@ class CharacterController final : public Component {
     hits_.reserve(kRoom);
     candidates_.reserve(kRoom);
     near_.reserve(kRoom);
+    listeners_.reserve(kListenerRoom);
   }
 
  private:
   static constexpr size_t kRoom = 128;
+  static constexpr size_t kListenerRoom = 16;
   struct Capsule {
     glm::vec3 offset;  // from the object's position to the capsule's centre
     float halfSegment;
@@ -61,8 +63,24 @@ class CharacterController final : public Component {
   bool Resolve(PhysicsWorld& world, const Capsule& capsule, glm::vec3& position);
   void Record(const PhysicsWorld::Entry& entry, const SurfaceHit& hit);
   void Dispatch();
+  // Hands the hit to the listeners among the object's components from place `from` on,
+  // until one switches the collider off.
+  void Offer(const ControllerHit& hit, size_t from) const;
+  // Brings `listeners_` up to the object's components.
+  void KnowListeners();
 
   std::vector<ControllerHit> hits_;
+  // The listeners among the object's components and their places in its list, kept while
+  // the object's layout change count (which counts components added and taken away)
+  // reads the same.
+  struct Listener {
+    size_t place;
+    Component* component;
+    ControllerContactListener* listener;
+  };
+  std::vector<Listener> listeners_;
+  uint32_t listenersOf_ = 0;
+  bool listenersKnown_ = false;
   std::vector<int> candidates_;  // what the move may meet, in the world's order
   std::vector<int> near_;        // what the capsule's bounds meet now
   Aabb reach_;

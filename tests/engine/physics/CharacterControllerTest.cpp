@@ -109,6 +109,34 @@ TEST_F(Controller, PushedFarOutOfABlockItStillMeetsWhatIsAbove) {
   EXPECT_EQ(log->CountOf(sign), 1);  // reached by the capsule's head only after the push
 }
 
+// The listeners are known between moves; one added by a listener in the middle of the
+// reports hears the rest of them, from the report it was added in on, and one taken away
+// hears no more.
+TEST_F(Controller, AListenerAddedDuringTheReportsHearsTheRest) {
+  ml::BoxCollider& first = Box("First", {0, 1, 1}, {4, 2, 0.2f}, true);
+  ml::BoxCollider& second = Box("Second", {0, 1, 2}, {4, 2, 0.2f}, true);
+  MakePlayer({0, 0, 0});
+  controller->Move({0, 0, 0.1f});  // the listeners are known from here on
+  ContactLog* added = nullptr;
+  std::vector<const ml::Collider*> heard;  // by the added listener
+  log->onHit = [&](const ml::ControllerHit& hit) {
+    if (added || hit.collider.Get() != &first) return;
+    added = &player->AddComponent<ContactLog>();
+    added->onHit = [&](const ml::ControllerHit& h) { heard.push_back(h.collider.Get()); };
+  };
+  controller->Move({0, 0, 3});
+  EXPECT_EQ(heard, (std::vector<const ml::Collider*>{&first, &second}));
+  EXPECT_EQ(log->CountOf(second), 1);
+
+  log->onHit = nullptr;
+  scene->Destroy(*added);
+  Step();
+  player->transform().SetPosition({0, 0, 0});
+  controller->Move({0, 0, 3});
+  EXPECT_EQ(log->CountOf(first), 2);
+  EXPECT_EQ(heard.size(), 2u) << "taken away, it hears no more";
+}
+
 TEST_F(Controller, NeverReportsDisabledCollidersOrOnesOnInactiveObjects) {
   MakePlayer({0, 0, 0});
   ml::BoxCollider& off = Box("Off", {0, 1, 1}, {4, 2, 0.2f}, true);
