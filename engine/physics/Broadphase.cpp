@@ -13,6 +13,11 @@ constexpr float kMaxCells = 16384.0f;
 // across cell borders and layouts rebuilt with a finer grid.
 constexpr size_t kNodeSlack = 2;
 
+bool Inside(const Aabb& inner, const Aabb& outer) {
+  return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+         inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
 bool IsFinite(const Aabb& box) {
   return std::isfinite(box.min.x) && std::isfinite(box.min.z) && std::isfinite(box.max.x) &&
          std::isfinite(box.max.z);
@@ -74,6 +79,7 @@ void Broadphase::Reserve(const std::vector<Aabb>& boxes) {
   }
   nodes_.reserve(filed * kNodeSlack);
   boxes_.reserve(boxes.size());
+  filed_.reserve(boxes.size());
   ranges_.reserve(boxes.size());
   seen_.reserve(boxes.size());
 }
@@ -81,6 +87,7 @@ void Broadphase::Reserve(const std::vector<Aabb>& boxes) {
 void Broadphase::Build(const std::vector<Aabb>& boxes) {
   Clear();
   boxes_ = boxes;
+  filed_ = boxes;  // still colliders (nearly all) stay filed by their own bounds
   seen_.assign(boxes_.size(), 0);
   query_ = 0;
   const Layout layout = LayoutOf(boxes_);
@@ -107,13 +114,16 @@ void Broadphase::Clear() {
   nodes_.clear();
   free_ = -1;
   boxes_.clear();
+  filed_.clear();
   ranges_.clear();
 }
 
 void Broadphase::Move(int index, const Aabb& box) {
   const size_t i = static_cast<size_t>(index);
   boxes_[i] = box;
-  const CellRange range = RangeOf(box);
+  if (Inside(box, filed_[i])) return;
+  filed_[i] = box.Expanded(kFatMargin);
+  const CellRange range = RangeOf(filed_[i]);
   if (range == ranges_[i]) return;
   Unfile(index, ranges_[i]);
   ranges_[i] = range;

@@ -3,7 +3,11 @@
 // query box. The track is long along z and narrow along x, so a flat grid keeps the
 // candidates of a query to the few colliders around it. Built once for a set of
 // boxes; a box that moves is refiled in the cells it enters or leaves only, so a
-// frame in which a few colliders move costs a few updates, not a rebuild. A cell's boxes
+// frame in which a few colliders move costs a few updates, not a rebuild. A box that
+// moves is filed by a fattened copy of itself: while it stays inside that, it keeps its
+// cells without a look at the grid (the animated bones of an enemy sway a few
+// centimetres a frame). Queries test the exact boxes, so what they find is the same
+// whatever the filing. A cell's boxes
 // are a list threaded through one shared pool of nodes, so a crowded cell takes room
 // from the pool instead of growing a buffer of its own; the pool is sized at load and
 // kept, so neither building nor moving allocates once warm.
@@ -24,6 +28,8 @@ class Broadphase {
   // Box `index` is now `box`. A box beyond the grid's area is filed in its edge cells,
   // which keeps queries right however far it goes.
   void Move(int index, const Aabb& box);
+  // How far a moved box is fattened on every side for its filing.
+  static constexpr float kFatMargin = 0.25f;
   // Replaces `out` with the indices of the boxes overlapping `query`, ascending.
   void Query(const Aabb& query, std::vector<int>& out);
 
@@ -51,7 +57,8 @@ class Broadphase {
   void File(int index, const CellRange& range);
   void Unfile(int index, const CellRange& range);
 
-  std::vector<Aabb> boxes_;
+  std::vector<Aabb> boxes_;        // exact, what queries test
+  std::vector<Aabb> filed_;        // per box, what its cells cover: the box or a fattened one
   std::vector<CellRange> ranges_;  // per box, the cells it is filed in
   std::vector<int> heads_;         // per cell, its first node or -1
   std::vector<Node> nodes_;        // every cell's boxes, in no particular order

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kMaxSubsteps = 64;
 constexpr int kResolvePasses = 4;
+// A move of a frame takes a sub-step or two; a longer one (a jump across the level) would
+// gather far more than its steps meet, so each of its steps asks the world itself.
+constexpr int kGatheredSubsteps = 4;
 
 }  // namespace
 
@@ -54,6 +57,8 @@ void CharacterController::Move(const glm::vec3& delta) {
   const int substeps =
       std::clamp(std::isfinite(steps) ? static_cast<int>(steps) : 1, 1, kMaxSubsteps);
   const glm::vec3 step = delta / static_cast<float>(substeps);
+  gathered_ = substeps <= kGatheredSubsteps;
+  if (gathered_) Gather(*world, capsule, position, delta);
   for (int i = 0; i < substeps; ++i) {
     position += step;
     for (int pass = 0; pass < kResolvePasses && Resolve(*world, capsule, position); ++pass) {
@@ -64,6 +69,31 @@ void CharacterController::Move(const glm::vec3& delta) {
   busy_ = false;
 }
 
+void CharacterController::Gather(PhysicsWorld& world, const Capsule& capsule, const glm::vec3& from,
+                                 const glm::vec3& delta) {
+  const glm::vec3 up(0.0f, capsule.halfSegment, 0.0f);
+  const glm::vec3 to = from + delta;
+  // A push out of what it stands on is mostly a few millimetres; a radius is plenty.
+  const glm::vec3 room(2.0f * capsule.radius + skinWidth);
+  reach_ = {glm::min(from, to) + capsule.offset - up - room,
+            glm::max(from, to) + capsule.offset + up + room};
+  world.Candidates(reach_, candidates_);
+}
+
+void CharacterController::Near(PhysicsWorld& world, const Aabb& bounds) {
+  const bool inside = bounds.min.x >= reach_.min.x && bounds.min.y >= reach_.min.y &&
+                      bounds.min.z >= reach_.min.z && bounds.max.x <= reach_.max.x &&
+                      bounds.max.y <= reach_.max.y && bounds.max.z <= reach_.max.z;
+  if (!gathered_ || !inside) {
+    world.Candidates(bounds, near_);
+    return;
+  }
+  near_.clear();
+  for (int index : candidates_) {
+    if (world.bounds(index).Overlaps(bounds)) near_.push_back(index);
+  }
+}
+
 bool CharacterController::Resolve(PhysicsWorld& world, const Capsule& capsule,
                                   glm::vec3& position) {
   const glm::vec3 up(0.0f, capsule.halfSegment, 0.0f);
@@ -71,10 +101,10 @@ bool CharacterController::Resolve(PhysicsWorld& world, const Capsule& capsule,
   glm::vec3 top = position + capsule.offset + up;
   const Aabb bounds{glm::min(bottom, top) - glm::vec3(capsule.radius + skinWidth),
                     glm::max(bottom, top) + glm::vec3(capsule.radius + skinWidth)};
-  world.Candidates(bounds, candidates_);
+  Near(world, bounds);
   const float groundCos = std::cos(glm::radians(slopeLimit));
   bool moved = false;
-  for (int index : candidates_) {
+  for (int index : near_) {
     const PhysicsWorld::Entry& entry = world.entry(index);
     if (!Touches(*entry.collider)) continue;
     const SegmentHit closest = ClosestToSegment(entry.shape, bottom, top);
@@ -102,19 +132,51 @@ void CharacterController::Record(const PhysicsWorld::Entry& entry, const Surface
 }
 
 void CharacterController::Dispatch() {
-  const auto& components = sceneObject().components();
+  const SceneObject& own = sceneObject();
   for (size_t h = 0; h < hits_.size(); ++h) {
     const ControllerHit hit = hits_[h];
-    // Index loop: a listener may add components to the object.
-    for (size_t i = 0; i < components.size(); ++i) {
+    KnowListeners();
+    size_t from = 0;  // the places before it were offered the hit
+    bool changed = false;
+    for (const Listener& l : listeners_) {
       // A listener may switch the collider off; later listeners no longer see it.
       const Collider* collider = hit.collider.Get();
       if (!collider || !collider->IsActiveAndEnabled()) break;
-      Component* component = components[i].get();
-      auto* listener = dynamic_cast<ControllerContactListener*>(component);
-      if (listener && component->IsActiveAndEnabled()) listener->OnControllerContact(hit);
+      if (l.component->IsActiveAndEnabled()) l.listener->OnControllerContact(hit);
+      from = l.place + 1;
+      // A listener added or took away components: the rest go by the object's list.
+      changed = own.layoutChanges() != listenersOf_;
+      if (changed) break;
+    }
+    if (changed) Offer(hit, from);
+  }
+}
+
+void CharacterController::Offer(const ControllerHit& hit, size_t from) const {
+  const auto& components = sceneObject().components();
+  // Index loop: a listener may add components to the object.
+  for (size_t i = from; i < components.size(); ++i) {
+    const Collider* collider = hit.collider.Get();
+    if (!collider || !collider->IsActiveAndEnabled()) return;
+    Component* component = components[i].get();
+    auto* listener = dynamic_cast<ControllerContactListener*>(component);
+    if (listener && component->IsActiveAndEnabled()) listener->OnControllerContact(hit);
+  }
+}
+
+void CharacterController::KnowListeners() {
+  const SceneObject& own = sceneObject();
+  if (listenersKnown_ && own.layoutChanges() == listenersOf_) return;
+  listeners_.clear();
+  const auto& components = own.components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* component = components[i].get();
+    if (auto* listener = dynamic_cast<ControllerContactListener*>(component)) {
+      listeners_.push_back({i, component, listener});
     }
   }
+  listenersOf_ = own.layoutChanges();
+  listenersKnown_ = true;
 }
 
 void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {

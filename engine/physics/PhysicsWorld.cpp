@@ -112,9 +112,15 @@ void PhysicsWorld::Rebuild() {
     }
     collider->entry_ = static_cast<int>(entries_.size());
     if (collider->sceneObject().GetComponent<Rigidbody>()) bodyEntries_.push_back(collider->entry_);
+    // Most colliders of a level stand still: their recorded shape and bounds serve.
+    if (Unchanged(*collider)) {
+      entries_.push_back({collider, collider->syncedShape_, -1});
+      bounds_.push_back(collider->syncedBounds_);
+      continue;
+    }
     entries_.push_back({collider, Look(*collider), -1});
-    bounds_.push_back(Bounds(entries_.back().shape));
     Note(*collider, entries_.back().shape);
+    bounds_.push_back(Bounds(entries_.back().shape));
   }
   broadphase_.Build(bounds_);
   layoutDirty_ = false;

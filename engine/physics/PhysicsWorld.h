@@ -64,6 +64,8 @@ class PhysicsWorld final : public System {
   const Entry& entry(int index) const { return entries_[static_cast<size_t>(index)]; }
   // Snapshot entries whose bounds meet `bounds`, ascending (that is, in creation order).
   void Candidates(const Aabb& bounds, std::vector<int>& out) { broadphase_.Query(bounds, out); }
+  // The bounds of an entry, as the candidates are found by.
+  const Aabb& bounds(int index) const { return bounds_[static_cast<size_t>(index)]; }
 
   size_t colliderCount() const { return colliders_.size(); }
   size_t bodyCount() const { return bodies_.size(); }

@@ -41,6 +41,10 @@ void Canvas::OnActivate() {
   if (auto* ui = SceneManager::Get().Join<UiSystem>(*this)) ui->AddCanvas(*this);
 }
 
+void Canvas::OnDeactivate() {
+  if (auto* ui = SceneManager::Get().FindSystem<UiSystem>()) ui->canvasLeft_ = true;
+}
+
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("renderMode", &Canvas::renderMode_)
       .Field("referenceResolution", &Canvas::referenceResolution_)

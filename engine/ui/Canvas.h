@@ -46,6 +46,8 @@ class Canvas final : public Component {
  protected:
   // Joins the UI system's canvases (it drops the ones that are no longer active).
   void OnActivate() override;
+  // Tells the UI system to look for canvases to drop.
+  void OnDeactivate() override;
 
  private:
   template <class T>

@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kReservedCanvases = 16;
 constexpr size_t kReservedItems = 512;
-constexpr size_t kReservedTargets = 128;  // raycast targets of one canvas
+constexpr size_t kReservedScreenCanvases = 4;  // shown at once (the game's: two)
 
 UiBounds Scaled(const UiBounds& b, float k) {
   return {b.position * k, b.size * k};
@@ -74,8 +74,9 @@ UiSystem::UiSystem() : System(kPlace, {Stage::Render}) {
   pressed_.reserve(10);
   drawList_.canvases.reserve(kReservedCanvases);
   drawList_.items.reserve(kReservedItems);
-  targets_.resize(kReservedCanvases);
-  for (CanvasTargets& slot : targets_) slot.targets.reserve(kReservedTargets);
+  targets_.resize(kReservedScreenCanvases);
+  for (CanvasTargets& slot : targets_) slot.layout.Reserve();
+  spareLayout_.Reserve();
 }
 
 void UiSystem::OnInstalled() {
@@ -95,6 +96,8 @@ void UiSystem::AddCanvas(Canvas& canvas) {
 }
 
 void UiSystem::DropInactiveCanvases() {
+  if (!canvasLeft_) return;
+  canvasLeft_ = false;
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || !c->IsActiveAndEnabled(); });
 }
 
@@ -111,47 +114,13 @@ void UiSystem::SortedScreenCanvases(std::vector<Canvas*>& out) const {
   }
 }
 
-namespace {
-
-struct HitWalk {
-  float pixels;
-  std::vector<UiHitTarget>* targets;
-};
-
-// Lays out everything under `o` that can be hit, and has each object laid out watch its
-// layout (its transform's local pose is read here).
-void CollectTargets(const SceneObject& o, const UiBounds& local, const UiSpace& space,
-                    HitWalk& walk) {
-  if (const UiGroup* g = o.GetComponent<UiGroup>(); g && g->enabled() && !g->blocksTouches()) {
-    return;
-  }
-  const UiBounds px = Scaled(space.Apply(local), walk.pixels);
-  for (const auto& c : o.components()) {
-    auto* graphic = dynamic_cast<UiGraphic*>(c.get());
-    if (graphic && graphic->raycastTarget() && graphic->IsActiveAndEnabled()) {
-      walk.targets->push_back({px, const_cast<SceneObject*>(&o), graphic});
-    }
-  }
-  for (const SceneObject* child : o.children()) {
-    if (!child->activeSelf()) continue;
-    child->WatchLayout();
-    UiSpace childSpace = space;
-    const UiBounds childLocal = LayoutObject(*child, local, childSpace);
-    CollectTargets(*child, childLocal, childSpace, walk);
-  }
-}
-
-}  // namespace
-
 void UiSystem::KeepTargets(CanvasTargets& slot, Canvas& canvas, glm::vec2 screen) const {
   const uint32_t changes = canvas.sceneObject().layoutChanges();
   if (slot.canvas == &canvas && slot.layoutChanges == changes && slot.screen == screen) return;
   slot.canvas = Ref<Canvas>(canvas);
   slot.layoutChanges = changes;
   slot.screen = screen;
-  slot.targets.clear();
-  HitWalk walk{canvas.ScaleFactor(screen), &slot.targets};
-  CollectTargets(canvas.sceneObject(), canvas.RootBounds(screen), UiSpace{}, walk);
+  slot.layout.LayOut(canvas, screen, spareLayout_);
 }
 
 UiHit UiSystem::HitTest(glm::vec2 screenPoint) const {
@@ -163,7 +132,8 @@ UiHit UiSystem::HitTest(glm::vec2 screenPoint) const {
   for (size_t i = scratch_.size(); i-- > 0 && !hit;) {
     CanvasTargets& slot = targets_[i];
     KeepTargets(slot, *scratch_[i], screen);
-    for (auto t = slot.targets.rbegin(); t != slot.targets.rend(); ++t) {
+    const std::vector<UiHitTarget>& targets = slot.layout.targets();
+    for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
       if (t->pixels.Contains(screenPoint)) {
         hit = {t->object, t->graphic, nullptr};
         break;

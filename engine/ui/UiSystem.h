@@ -7,7 +7,8 @@
 // canvas (higher sort order first, then later in the hierarchy first). Disabled
 // graphics, inactive objects and groups that do not block touches are passed through.
 // Each canvas's raycast targets are kept laid out, in pixels, while its object's layout
-// change count and the screen size read the same (the held finger asks every frame).
+// change count and the screen size read the same (the held finger asks every frame);
+// when they change, only the subtrees that changed are laid out again (UiHitTargets).
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiHitTargets.h"
 
 namespace ml {
 
@@ -28,13 +30,6 @@ struct UiHit {
   // The nearest button on the hit object or above it within its canvas, if any.
   UiButton* button = nullptr;
   explicit operator bool() const { return object != nullptr; }
-};
-
-// A raycast target laid out on the screen, in pixels.
-struct UiHitTarget {
-  UiBounds pixels;
-  SceneObject* object;
-  UiGraphic* graphic;
 };
 
 class UiSystem final : public System {
@@ -65,7 +60,10 @@ class UiSystem final : public System {
   // that comes back joins at its end, which orders canvases of equal sort order).
   void OnRender() override { DropInactiveCanvases(); }
 
-  void OnSceneUnloading() override { pressed_.clear(); }
+  void OnSceneUnloading() override {
+    pressed_.clear();
+    canvasLeft_ = true;
+  }
 
  private:
   friend class Canvas;
@@ -77,7 +75,7 @@ class UiSystem final : public System {
     Ref<Canvas> canvas;
     uint32_t layoutChanges = 0;
     glm::vec2 screen{0.0f};
-    std::vector<UiHitTarget> targets;
+    UiHitTargets layout;
   };
   // Lays the canvas's targets out into `slot` unless it holds them already.
   void KeepTargets(CanvasTargets& slot, Canvas& canvas, glm::vec2 screen) const;
@@ -87,6 +85,9 @@ class UiSystem final : public System {
 
   TouchService* touch_ = nullptr;
   std::vector<Ref<Canvas>> canvases_;
+  // Whether a canvas was switched off, disabled or destroyed since canvases were last
+  // dropped: the only frames that need to look for them.
+  bool canvasLeft_ = true;
   struct Press {
     int finger;
     Ref<UiButton> button;
@@ -97,6 +98,7 @@ class UiSystem final : public System {
   mutable std::vector<Canvas*> scratch_;
   // By the place of their canvas among the sorted screen canvases.
   mutable std::vector<CanvasTargets> targets_;
+  mutable UiHitTargets spareLayout_;  // where the next layout of a canvas is made
 };
 
 }  // namespace ml

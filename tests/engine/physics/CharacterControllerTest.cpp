@@ -96,6 +96,47 @@ TEST_F(Controller, ReportsEachColliderOnceAndOnlySolidOnesBlock) {
   EXPECT_EQ(log->hits[1].sceneObject->name(), "Gate");
 }
 
+// A move looks for what it may meet once, around its path; a push that carries the
+// capsule beyond that (out of deep inside a block) must still meet what is there.
+TEST_F(Controller, PushedFarOutOfABlockItStillMeetsWhatIsAbove) {
+  ml::BoxCollider& block = Box("Block", {0, 1, 0}, {4, 2, 4});  // its top at y = 2
+  ml::BoxCollider& sign = Box("Sign", {0, 3.65f, 0.1f}, {4, 0.3f, 0.5f}, true);
+  MakePlayer({0, 0.6f, 0});  // the capsule's lower half sunk 1.4 into the block
+  controller->Move({0, 0, 0.1f});
+  EXPECT_NEAR(Feet().y, 2.0f, 1e-4f);  // pushed up out of the block's top
+  EXPECT_TRUE(controller->isGrounded());
+  EXPECT_EQ(log->CountOf(block), 1);
+  EXPECT_EQ(log->CountOf(sign), 1);  // reached by the capsule's head only after the push
+}
+
+// The listeners are known between moves; one added by a listener in the middle of the
+// reports hears the rest of them, from the report it was added in on, and one taken away
+// hears no more.
+TEST_F(Controller, AListenerAddedDuringTheReportsHearsTheRest) {
+  ml::BoxCollider& first = Box("First", {0, 1, 1}, {4, 2, 0.2f}, true);
+  ml::BoxCollider& second = Box("Second", {0, 1, 2}, {4, 2, 0.2f}, true);
+  MakePlayer({0, 0, 0});
+  controller->Move({0, 0, 0.1f});  // the listeners are known from here on
+  ContactLog* added = nullptr;
+  std::vector<const ml::Collider*> heard;  // by the added listener
+  log->onHit = [&](const ml::ControllerHit& hit) {
+    if (added || hit.collider.Get() != &first) return;
+    added = &player->AddComponent<ContactLog>();
+    added->onHit = [&](const ml::ControllerHit& h) { heard.push_back(h.collider.Get()); };
+  };
+  controller->Move({0, 0, 3});
+  EXPECT_EQ(heard, (std::vector<const ml::Collider*>{&first, &second}));
+  EXPECT_EQ(log->CountOf(second), 1);
+
+  log->onHit = nullptr;
+  scene->Destroy(*added);
+  Step();
+  player->transform().SetPosition({0, 0, 0});
+  controller->Move({0, 0, 3});
+  EXPECT_EQ(log->CountOf(first), 2);
+  EXPECT_EQ(heard.size(), 2u) << "taken away, it hears no more";
+}
+
 TEST_F(Controller, NeverReportsDisabledCollidersOrOnesOnInactiveObjects) {
   MakePlayer({0, 0, 0});
   ml::BoxCollider& off = Box("Off", {0, 1, 1}, {4, 2, 0.2f}, true);

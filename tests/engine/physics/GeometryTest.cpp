@@ -257,4 +257,47 @@ TEST(Broadphase, FindsExactlyWhatABruteForceScanFinds) {
   }
 }
 
+// A moved box keeps its cells while it stays within its fattened filing, and is
+// refiled once it leaves it; either way a query finds it where it is and nowhere else.
+TEST(Broadphase, AMovedBoxIsFoundWhereItIsWithinItsFattenedFilingAndOutOfIt) {
+  const ml::Aabb still{{-1, 0, -1}, {1, 1, 1}};
+  const ml::Aabb bone{{0.1f, 0, 3.1f}, {0.3f, 0.2f, 3.3f}};  // near a cell border at z = 3
+  ml::Broadphase broadphase;
+  broadphase.Build({still, bone, {{-10, 0, -10}, {10, 1, 10}}});
+  const float m = ml::Broadphase::kFatMargin;
+  struct Step {
+    const char* name;
+    glm::vec3 shift;  // from where the bone was built
+  };
+  const Step steps[] = {
+      {"a first sway", {0, 0, 0.05f}},                   // fattened and filed
+      {"within the fattened filing", {0, 0.1f, -0.1f}},  // across z = 3, cells kept
+      {"back to where it was built", {0, 0, 0}},
+      {"just out of the filing", {0, 0, 0.05f + m + 0.01f}},
+      {"far along the track", {2, 0, 7}},  // other cells
+      {"within the new filing", {2, 0, 7 - 0.2f}},
+      {"beyond the grid", {0, 0, 40}},  // filed in the edge cells
+      {"home again", {0, 0, 0}},
+  };
+  std::vector<int> found;
+  auto meets = [&](const ml::Aabb& query) {
+    broadphase.Query(query, found);
+    return std::find(found.begin(), found.end(), 1) != found.end();
+  };
+  ml::Aabb previous = bone;
+  for (const Step& step : steps) {
+    const ml::Aabb moved{bone.min + step.shift, bone.max + step.shift};
+    broadphase.Move(1, moved);
+    EXPECT_TRUE(meets(moved)) << step.name;
+    // Just beyond it, inside what its cells cover: the exact box decides.
+    EXPECT_FALSE(meets({moved.max + glm::vec3(0.01f), moved.max + glm::vec3(0.02f)})) << step.name;
+    if (!previous.Overlaps(moved)) {
+      EXPECT_FALSE(meets(previous)) << step.name;
+    }
+    previous = moved;
+  }
+  broadphase.Query({{0.11f, 0.1f, 3.11f}, {0.12f, 0.11f, 3.12f}}, found);
+  EXPECT_EQ(found, (std::vector<int>{1, 2})) << "the bone home, inside the floor";
+}
+
 }  // namespace
