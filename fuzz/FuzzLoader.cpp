@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kKind = ML_FUZZ_KIND;  // "asset", "scene", "prefs", "script" or "json"
+constexpr const char* kKind = ML_FUZZ_KIND;      // "asset", "scene", "prefs", "script" or "json"
 constexpr const char* kFolder = ML_FUZZ_FOLDER;  // where a content input lives
 
 // A content folder of links to the shipped one, with a real copy of the input's
@@ -116,6 +116,7 @@ void LoadScript(const std::string& text) {
 
 // The content's JSON tree against the general-purpose library: the same texts are JSON
 // (any depth, since neither recurses while parsing), and a tree reads back the same.
+// Texts with a NUL byte are only parsed: the library ends the text at one.
 void ParseJson(const std::string& text) {
   bool parsed = false;
   try {
@@ -123,6 +124,9 @@ void ParseJson(const std::string& text) {
     parsed = true;
   } catch (const ml::JsonSyntaxError&) {
   }
+  // The library takes a NUL byte outside a string for the end of the text; the tree
+  // refuses what follows the value.
+  if (text.find('\0') != std::string::npos) return;
   Expect(parsed == nlohmann::json::accept(text, true), "the tree and the library disagree");
   if (!parsed) return;
   try {

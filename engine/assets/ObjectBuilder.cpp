@@ -16,7 +16,9 @@ const std::initializer_list<std::string_view> kObjectKeys = {
     "scale", "components", "children", "template", "comment"};
 
 // A string member of an object, or "" for anything else (never throws on odd input).
-std::string_view StringField(JsonValue j, std::string_view key) { return j[key].AsString(); }
+std::string_view StringField(JsonValue j, std::string_view key) {
+  return j[key].AsString();
+}
 
 // The same on a tree being merged.
 std::string EditableString(const Json& j, const char* key) {

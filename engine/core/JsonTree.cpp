@@ -186,7 +186,7 @@ void Parser::Close() {
   open_.pop_back();
   const auto first = scratch_.begin() + static_cast<std::ptrdiff_t>(open.start);
   auto last = scratch_.end();
-  if (open.kind == JsonKind::Object) {
+  if (open.kind == JsonKind::Object && last - first > 1) {
     const char* chars = out_.chars.data();
     const auto less = [chars](const Node& a, const Node& b) {
       return std::string_view(chars + a.key, a.keyLength) <
@@ -403,7 +403,9 @@ double ReadDouble(std::string_view token) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 void Parser::Number(Node& node) {
   const size_t start = pos_;
@@ -553,7 +555,9 @@ JsonSyntaxError::JsonSyntaxError(int line, int column, const std::string& reason
       column_(column),
       tooDeep_(tooDeep) {}
 
-JsonTree::JsonTree() : storage_(std::make_unique<Storage>()) { storage_->nodes.emplace_back(); }
+JsonTree::JsonTree() : storage_(std::make_unique<Storage>()) {
+  storage_->nodes.emplace_back();
+}
 
 JsonTree JsonTree::Parse(std::string_view text, int maxDepth) {
   JsonTree tree;
@@ -562,7 +566,9 @@ JsonTree JsonTree::Parse(std::string_view text, int maxDepth) {
   return tree;
 }
 
-JsonValue JsonTree::root() const { return {storage_.get(), &storage_->nodes.back()}; }
+JsonValue JsonTree::root() const {
+  return {storage_.get(), &storage_->nodes.back()};
+}
 
 const JsonTree::Node JsonValue::kNull{};
 

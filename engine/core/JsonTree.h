@@ -35,6 +35,10 @@ class JsonValue;
 
 class JsonTree {
  public:
+  struct Run {
+    uint32_t first;  // a string's offset, a container's first node
+    uint32_t count;  // its length in bytes, its items or members
+  };
   struct Node {
     uint32_t key = 0;  // a member's key: offset and length in the characters
     uint32_t keyLength = 0;
@@ -44,10 +48,7 @@ class JsonTree {
       int64_t integer;
       uint64_t whole;
       double number;
-      struct {
-        uint32_t first;  // a string's offset, a container's first node
-        uint32_t count;  // its length in bytes, its items or members
-      } run;
+      Run run;
     };
     Node() : integer(0) {}
   };
@@ -62,7 +63,7 @@ class JsonTree {
   static JsonTree Parse(std::string_view text, int maxDepth);
 
   JsonValue root() const;
-  // Every node, in no particular order (to scan all strings without a walk).
+  // Every node in no order, replaced duplicates' too (to scan all strings without a walk).
   const std::vector<Node>& nodes() const { return storage_->nodes; }
   const std::string& chars() const { return storage_->chars; }
 

@@ -174,8 +174,7 @@ struct FieldTraits<Ref<T>> {
     f.Reset();
     if (v.IsNull()) return;
     detail::ExpectType<Ref<T>>(v, v.IsString(), ctx, "an object path");
-    ctx.pendingRefs.push_back(
-        {&f, ctx.owner, std::string(v.AsString()), ctx.JsonPath(), &Assign});
+    ctx.pendingRefs.push_back({&f, ctx.owner, std::string(v.AsString()), ctx.JsonPath(), &Assign});
   }
   static void Copy(Ref<T>& d, const Ref<T>& s, const CopyContext& ctx) {
     T* original = s.Get();

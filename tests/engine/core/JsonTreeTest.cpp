@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "// head\n{ /* a */ \"a\" /* b */ : // c\r 1 /**/, \"b\":[ /* */ ]}// end"},
         SameCase{"nestingAndEmpties",
                  R"({"o": {}, "a": [], "n": [[[]], {"k": [{"k": {}}]}], "s": " "})"},
-        SameCase{"scalarRoot", "  \"alone\"  "}),
+        SameCase{"scalarRoot", "  \"alone\"  "}, SameCase{"emptyObjectRoot", "{}"},
+        SameCase{"emptyArrayRoot", "[]"}),
     testcase::ByName());
 
 // Broken texts: the place of the fault and why, as a message names them.
@@ -190,16 +191,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"aContainerPastIt", Nested(66, ""), kDepth, true},
                       DepthCase{"aNumberAtTheLimit", Nested(64, "1"), kDepth, false},
                       DepthCase{"aNumberPastIt", Nested(65, "1"), kDepth, true},
-                      DepthCase{"objectsPastIt",
-                                std::string("{\"a\":") + Nested(64, "{}") + "}", kDepth, true},
+                      DepthCase{"objectsPastIt", std::string("{\"a\":") + Nested(64, "{}") + "}",
+                                kDepth, true},
                       DepthCase{"unclosedAndVeryDeep", std::string(1000000, '['), kDepth, true},
-                      DepthCase{"veryDeepUnderAHighLimit", Nested(200000, "[1]"), 1 << 20,
-                                false}),
+                      DepthCase{"veryDeepUnderAHighLimit", Nested(200000, "[1]"), 1 << 20, false}),
     testcase::ByName());
+
+// The library before took a NUL byte for the end of the text and read a file cut there;
+// a NUL is no JSON, so such a file is refused, naming where.
+TEST(JsonTree, ANulByteAfterTheValueIsRefused) {
+  try {
+    Parse(std::string("{\"a\": 1}\0{\"b\"", 13));
+    FAIL() << "parsed";
+  } catch (const ml::JsonSyntaxError& e) {
+    EXPECT_EQ(e.column(), 9) << e.what();
+  }
+}
 
 TEST(JsonTree, LooksUpMembersAndItemsAndTellsMissingOnes) {
   std::string text = "{";
-  for (int i = 99; i >= 0; --i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+  for (int i = 99; i >= 0; --i)
+    text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
   text += "\"k7\": \"again\", \"list\": [10, [20], {\"k\": 30}]}";
   const ml::JsonTree tree = Parse(text);
   const ml::JsonValue root = tree.root();
