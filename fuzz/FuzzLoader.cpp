@@ -9,10 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/InputScript.h"
 #include "engine/EngineSetup.h"
 #include "engine/assets/ContentLibrary.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/JsonTree.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/PreferencesFormat.h"
 #include "game/GameTypes.h"
@@ -22,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kKind = ML_FUZZ_KIND;      // "asset", "scene", "prefs" or "script"
+constexpr const char* kKind = ML_FUZZ_KIND;      // "asset", "scene", "prefs", "script" or "json"
 constexpr const char* kFolder = ML_FUZZ_FOLDER;  // where a content input lives
 
 // A content folder of links to the shipped one, with a real copy of the input's
@@ -111,6 +114,30 @@ void LoadScript(const std::string& text) {
   }
 }
 
+// The content's JSON tree against the general-purpose library: the same texts are JSON
+// (any depth, since neither recurses while parsing), and a tree reads back the same.
+// Texts with a NUL byte are only parsed: the library ends the text at one.
+void ParseJson(const std::string& text) {
+  bool parsed = false;
+  try {
+    ml::JsonTree::Parse(text, 1 << 30);
+    parsed = true;
+  } catch (const ml::JsonSyntaxError&) {
+  }
+  // The library takes a NUL byte outside a string for the end of the text; the tree
+  // refuses what follows the value.
+  if (text.find('\0') != std::string::npos) return;
+  Expect(parsed == nlohmann::json::accept(text, true), "the tree and the library disagree");
+  if (!parsed) return;
+  try {
+    const ml::JsonTree shallow = ml::JsonTree::Parse(text, 64);
+    Expect(shallow.root().Dump() == nlohmann::json::parse(text, nullptr, true, true).dump(),
+           "a tree reads otherwise than the library's");
+  } catch (const ml::JsonSyntaxError& e) {
+    Expect(e.tooDeep(), "a text parsed once and not twice");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadPreferences(text);
   } else if (kind == "script") {
     LoadScript(text);
+  } else if (kind == "json") {
+    ParseJson(text);
   } else {
     LoadContent(text);
   }

@@ -38,21 +38,21 @@ glm::vec3 ClipCurve::Evaluate(float time) const {
   return glm::mix(a.value, b.value, s);
 }
 
-void FieldTraits<ClipEventArgument>::Load(const Json& v, ClipEventArgument& f, LoadContext& ctx) {
-  if (v.is_null()) {
+void FieldTraits<ClipEventArgument>::Load(JsonValue v, ClipEventArgument& f, LoadContext& ctx) {
+  if (v.IsNull()) {
     f.value = std::monostate{};
-  } else if (v.is_boolean()) {
-    f.value = v.get<bool>();
-  } else if (v.is_number_integer()) {
+  } else if (v.IsBool()) {
+    f.value = v.AsBool();
+  } else if (v.IsInteger()) {
     int whole = 0;
     FieldTraits<int>::Load(v, whole, ctx);
     f.value = whole;
-  } else if (v.is_number_float()) {
-    f.value = v.get<float>();
-  } else if (v.is_string()) {
-    f.value = v.get<std::string>();
+  } else if (v.IsFloat()) {
+    f.value = static_cast<float>(v.AsDouble());
+  } else if (v.IsString()) {
+    f.value = std::string(v.AsString());
   } else {
-    ctx.Fail("expected a bool, a number or a string, found " + v.dump());
+    ctx.Fail("expected a bool, a number or a string, found " + v.Dump());
   }
 }
 

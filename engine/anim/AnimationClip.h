@@ -85,7 +85,7 @@ struct ClipEventArgument {
 template <>
 struct FieldTraits<ClipEventArgument> : PlainFieldTraits<ClipEventArgument> {
   static std::string Kind() { return "event argument"; }
-  static void Load(const Json& v, ClipEventArgument& f, LoadContext& ctx);
+  static void Load(JsonValue v, ClipEventArgument& f, LoadContext& ctx);
   static Json Dump(const ClipEventArgument& f);
 };
 

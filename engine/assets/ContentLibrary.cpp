@@ -18,40 +18,6 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 constexpr int kMaxJsonDepth = 64;
 
-// Whether anything in `j` lies inside more than kMaxJsonDepth arrays and objects (`j`
-// itself inside `depth`). Stops descending there, so it never recurses deeper.
-bool NestsTooDeep(const Json& j, int depth) {
-  if (depth > kMaxJsonDepth) return true;
-  if (!j.is_structured()) return false;
-  for (const Json& child : j) {
-    if (NestsTooDeep(child, depth + 1)) return true;
-  }
-  return false;
-}
-
-// Whether the text opens an array or object inside more than kMaxJsonDepth others,
-// found before the parser builds any of it (strings and comments skipped).
-bool OpensTooDeep(const std::string& text) {
-  int open = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      i = std::min(text.find('\n', i), text.size());
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      i = std::min(text.find("*/", i + 2), text.size()) + 1;
-    } else if (c == '[' || c == '{') {
-      if (++open > kMaxJsonDepth + 1) return true;
-    } else if (c == ']' || c == '}') {
-      --open;
-    }
-  }
-  return false;
-}
-
 // The whole of a regular file: one open, one size, one read (content files are small).
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -105,32 +71,26 @@ std::string ContentLibrary::ReadText(const std::string& path) const {
   return text;
 }
 
-const Json& ContentLibrary::ReadJson(const std::string& path) {
+JsonValue ContentLibrary::ReadJson(const std::string& path) {
   auto it = json_.find(path);
-  if (it != json_.end()) return it->second;
-  std::optional<Json> ahead = readAhead_ ? readAhead_->Take(path) : std::nullopt;
-  Json parsed = ahead ? std::move(*ahead) : ParseFile(path);
-  return json_.emplace(path, std::move(parsed)).first->second;
+  if (it != json_.end()) return it->second.root();
+  std::optional<JsonTree> ahead = readAhead_ ? readAhead_->Take(path) : std::nullopt;
+  JsonTree parsed = ahead ? std::move(*ahead) : ParseFile(path);
+  return json_.emplace(path, std::move(parsed)).first->second.root();
 }
 
-Json ContentLibrary::ParseFile(const std::string& path) const {
+JsonTree ContentLibrary::ParseFile(const std::string& path) const {
   const std::string text = ReadText(path);
-  // Content is shallow; deeper nesting is refused before anything recurses into it:
-  // arrays and objects before the parse, values inside the deepest after it.
-  const auto tooDeep = [&path] {
-    return ContentError(path, "",
-                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-  };
-  if (OpensTooDeep(text)) throw tooDeep();
-  Json parsed;
   try {
-    // The plain parser (no callback per value) builds the tree without recursing.
-    parsed = Json::parse(text, nullptr, true, true);
-  } catch (const Json::exception& e) {
+    // Content is shallow; the loaders' walks are bounded by refusing deeper nesting.
+    return JsonTree::Parse(text, kMaxJsonDepth);
+  } catch (const JsonSyntaxError& e) {
+    if (e.tooDeep()) {
+      throw ContentError(path, "",
+                         "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
     throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
   }
-  if (NestsTooDeep(parsed, 0)) throw tooDeep();
-  return parsed;
 }
 
 void ContentLibrary::ReadAhead(const std::string& path) {
@@ -176,7 +136,7 @@ ObjectBuilder ContentLibrary::Builder(Scene& scene, LoadContext& ctx) {
   });
 }
 
-std::unique_ptr<Asset> ContentLibrary::LoadTemplate(const std::string& path, const Json& json) {
+std::unique_ptr<Asset> ContentLibrary::LoadTemplate(const std::string& path, JsonValue json) {
   auto prefab = std::make_unique<Template>();
   prefab->store_ = std::make_unique<Scene>(path, false);
   LoadContext ctx(path, this);
@@ -191,17 +151,17 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw ContentError(path, "", "the asset refers to itself");
   }
-  const Json& json = ReadJson(path);
-  if (!json.is_object()) throw ContentError(path, "", "expected an object");
+  const JsonValue json = ReadJson(path);
+  if (!json.IsObject()) throw ContentError(path, "", "expected an object");
   loading_.push_back(path);
   std::unique_ptr<Asset> asset;
   try {
-    if (json.contains("type")) {
-      const TypeInfo* type = json["type"].is_string()
-                                 ? TypeRegistry::Instance().Find(json["type"].get<std::string>())
-                                 : nullptr;
+    if (json.Contains("type")) {
+      const JsonValue typeName = json["type"];
+      const TypeInfo* type =
+          typeName.IsString() ? TypeRegistry::Instance().Find(typeName.AsString()) : nullptr;
       if (!type || !type->create)
-        throw ContentError(path, "/type", "unknown asset type " + json["type"].dump());
+        throw ContentError(path, "/type", "unknown asset type " + typeName.Dump());
       std::unique_ptr<Object> made = type->create();
       asset.reset(dynamic_cast<Asset*>(made.get()));
       if (!asset) throw ContentError(path, "/type", type->name + " is not an asset type");
@@ -230,16 +190,16 @@ void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
     throw ContentError(path, "", "a scene name is a plain name");
   }
   // Kept for the process: a reload builds from the same tree again.
-  const Json& json = ReadJson(path);
-  if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
+  const JsonValue json = ReadJson(path);
+  if (!json["objects"].IsArray()) {
     throw ContentError(path, "/objects", "a scene file holds an \"objects\" array");
   }
-  const Json& objects = json["objects"];
+  const JsonValue objects = json["objects"];
   LoadContext ctx(path, this);
   ObjectBuilder builder = Builder(scene, ctx);
   std::vector<SceneObject*> roots;
   LoadContext::PathScope o(ctx, "objects");
-  for (size_t i = 0; i < objects.size(); ++i) {
+  for (size_t i = 0; i < objects.Size(); ++i) {
     LoadContext::PathScope item(ctx, std::to_string(i));
     roots.push_back(&builder.Build(objects[i], nullptr));
   }

@@ -39,7 +39,7 @@ class ContentLibrary final : public AssetLoader {
   void BuildScene(Scene& scene, const std::string& name);
   // Parsed JSON of a content file, kept until the asset it holds is built (a scene's
   // stays for its reloads). Throws ContentError naming the file.
-  const Json& ReadJson(const std::string& path);
+  JsonValue ReadJson(const std::string& path);
   // A path inside the content folder; throws when it would leave the folder.
   std::filesystem::path Resolve(const std::string& path) const;
   // Reads a text file of the content folder (shaders, fonts are read by the renderer).
@@ -50,12 +50,12 @@ class ContentLibrary final : public AssetLoader {
   // then copied wherever it is nested.
   const Template& LoadNested(const std::string& path, const LoadContext& ctx);
   ObjectBuilder Builder(Scene& scene, LoadContext& ctx);
-  std::unique_ptr<Asset> LoadTemplate(const std::string& path, const Json& json);
+  std::unique_ptr<Asset> LoadTemplate(const std::string& path, JsonValue json);
   // Reads and parses a file: touches nothing but the file, so the reader may call it.
-  Json ParseFile(const std::string& path) const;
+  JsonTree ParseFile(const std::string& path) const;
 
   std::filesystem::path root_;
-  std::map<std::string, Json> json_;
+  std::map<std::string, JsonTree> json_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
   std::unique_ptr<ContentReadAhead> readAhead_;  // last: its thread ends before the rest goes

@@ -6,20 +6,20 @@
 namespace ml {
 namespace {
 
-bool NamesContentFile(const std::string& text) {
+bool NamesContentFile(std::string_view text) {
   constexpr std::string_view kSuffix = ".json";
   return text.size() > kSuffix.size() &&
          std::equal(kSuffix.rbegin(), kSuffix.rend(), text.rbegin());
 }
 
-// Every string of the tree that names a content file (template and asset references).
-// The tree is no deeper than the parse allows, so the recursion is bounded.
-void CollectNames(const Json& json, std::set<std::string>& names) {
-  if (json.is_string()) {
-    const std::string& text = json.get_ref<const std::string&>();
-    if (NamesContentFile(text)) names.insert(text);
-  } else if (json.is_structured()) {
-    for (const Json& child : json) CollectNames(child, names);
+// Every string value of the tree that names a content file (template and asset
+// references): the tree's nodes are one array, so no walk is needed.
+void CollectNames(const JsonTree& json, std::set<std::string>& names) {
+  const std::string& chars = json.chars();
+  for (const JsonTree::Node& node : json.nodes()) {
+    if (node.kind != JsonKind::String) continue;
+    const std::string_view text(chars.data() + node.run.first, node.run.count);
+    if (NamesContentFile(text)) names.emplace(text);
   }
 }
 
@@ -51,7 +51,7 @@ void ContentReadAhead::Start(const std::string& path) {
   wake_.notify_one();
 }
 
-std::optional<Json> ContentReadAhead::Take(const std::string& path) {
+std::optional<JsonTree> ContentReadAhead::Take(const std::string& path) {
   std::unique_lock lock(mutex_);
   taken_.insert(path);
   parsed_.wait(lock, [&] { return parsing_ != path; });
@@ -70,7 +70,7 @@ bool ContentReadAhead::Known(const std::string& path) const {
          std::find(queue_.begin(), queue_.end(), path) != queue_.end();
 }
 
-void ContentReadAhead::QueueNamed(const Json& json) {
+void ContentReadAhead::QueueNamed(const JsonTree& json) {
   std::set<std::string> names;
   CollectNames(json, names);
   std::lock_guard lock(mutex_);

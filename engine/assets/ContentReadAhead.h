@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "engine/core/ContentError.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/JsonTree.h"
 
 namespace ml {
 
@@ -26,7 +26,7 @@ class ContentReadAhead {
  public:
   // Reads and parses one content file; throws ContentError naming it. Called on the
   // reader's thread, so it must touch nothing else.
-  using Parse = std::function<Json(const std::string& path)>;
+  using Parse = std::function<JsonTree(const std::string& path)>;
 
   // `read` are the files the library has read already: never parsed ahead.
   ContentReadAhead(Parse parse, std::set<std::string> read);
@@ -39,17 +39,17 @@ class ContentReadAhead {
   void Start(const std::string& path);
   // The tree of `path` if it was parsed ahead (waiting while the reader parses it), else
   // nothing: the file is the caller's from now on. Throws the parse's ContentError.
-  std::optional<Json> Take(const std::string& path);
+  std::optional<JsonTree> Take(const std::string& path);
 
  private:
   struct Parsed {
-    Json json;
+    JsonTree json;
     std::optional<ContentError> error;
   };
 
   void Run();
   // Queues the content files `json` names that nobody has read or queued yet.
-  void QueueNamed(const Json& json);
+  void QueueNamed(const JsonTree& json);
   bool Known(const std::string& path) const;
 
   Parse parse_;

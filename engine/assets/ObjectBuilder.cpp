@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Reflection.h"
 
@@ -13,7 +16,12 @@ const std::initializer_list<std::string_view> kObjectKeys = {
     "scale", "components", "children", "template", "comment"};
 
 // A string member of an object, or "" for anything else (never throws on odd input).
-std::string StringField(const Json& j, const char* key) {
+std::string_view StringField(JsonValue j, std::string_view key) {
+  return j[key].AsString();
+}
+
+// The same on a tree being merged.
+std::string EditableString(const Json& j, const char* key) {
   if (!j.is_object()) return {};
   const auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -22,8 +30,8 @@ std::string StringField(const Json& j, const char* key) {
 // Whether an override child merges into an object of that name rather than adding one.
 // Reads `node[key]` into `value` when the node has the key, which any message names.
 template <typename T>
-bool ReadIfPresent(const Json& node, const char* key, T& value, LoadContext& ctx) {
-  if (!node.contains(key)) return false;
+bool ReadIfPresent(JsonValue node, const char* key, T& value, LoadContext& ctx) {
+  if (!node.Contains(key)) return false;
   LoadContext::PathScope scope(ctx, key);
   FieldTraits<T>::Load(node[key], value, ctx);
   return true;
@@ -32,18 +40,22 @@ bool ReadIfPresent(const Json& node, const char* key, T& value, LoadContext& ctx
 // Calls `each` with every item of the array `node[key]` when the node has the key; any
 // message names the item's place.
 template <typename Each>
-void ForEachItem(const Json& node, const char* key, LoadContext& ctx, Each&& each) {
-  if (!node.contains(key)) return;
+void ForEachItem(JsonValue node, const char* key, LoadContext& ctx, Each&& each) {
+  if (!node.Contains(key)) return;
   LoadContext::PathScope scope(ctx, key);
-  const Json& list = node[key];
-  if (!list.is_array()) ctx.Fail("expected an array");
-  for (size_t i = 0; i < list.size(); ++i) {
+  const JsonValue list = node[key];
+  if (!list.IsArray()) ctx.Fail("expected an array");
+  for (size_t i = 0; i < list.Size(); ++i) {
     LoadContext::PathScope item(ctx, std::to_string(i));
     each(list[i]);
   }
 }
 
-bool MergesByName(const Json& child) {
+bool MergesByName(JsonValue child) {
+  return child.IsObject() && !child.Contains("template") && child["name"].IsString();
+}
+
+bool EditableMergesByName(const Json& child) {
   return child.is_object() && !child.contains("template") && child.contains("name") &&
          child["name"].is_string();
 }
@@ -60,7 +72,7 @@ Json Merge(Json base, const Json& over) {
       for (const Json& component : it.value()) {
         bool merged = false;
         for (size_t i = 0; i < matched.size() && !merged && component.is_object(); ++i) {
-          if (matched[i] || StringField(list[i], "type") != StringField(component, "type"))
+          if (matched[i] || EditableString(list[i], "type") != EditableString(component, "type"))
             continue;
           for (auto f = component.begin(); f != component.end(); ++f) list[i][f.key()] = f.value();
           matched[i] = merged = true;
@@ -71,7 +83,7 @@ Json Merge(Json base, const Json& over) {
       Json& list = base["children"];
       for (const Json& child : it.value()) {
         auto existing = std::find_if(list.begin(), list.end(), [&child](const Json& e) {
-          return MergesByName(child) && StringField(e, "name") == child["name"];
+          return EditableMergesByName(child) && EditableString(e, "name") == child["name"];
         });
         if (existing != list.end()) {
           *existing = Merge(std::move(*existing), child);
@@ -86,67 +98,104 @@ Json Merge(Json base, const Json& over) {
   return base;
 }
 
+// A node as a tree that can be merged: only when a file names one child twice.
+Json Editable(JsonValue v) {
+  switch (v.kind()) {
+    case JsonKind::Null:
+      return nullptr;
+    case JsonKind::Bool:
+      return v.AsBool();
+    case JsonKind::Integer:
+      return v.AsInt64();
+    case JsonKind::Unsigned:
+      return static_cast<uint64_t>(v.AsInt64());
+    case JsonKind::Float:
+      return v.AsDouble();
+    case JsonKind::String:
+      return std::string(v.AsString());
+    case JsonKind::Array: {
+      Json out = Json::array();
+      for (size_t i = 0; i < v.Size(); ++i) out.push_back(Editable(v[i]));
+      return out;
+    }
+    case JsonKind::Object:
+      break;
+  }
+  Json out = Json::object();
+  for (size_t i = 0; i < v.Size(); ++i) out[std::string(v.KeyAt(i))] = Editable(v[i]);
+  return out;
+}
+
+// The two sets of overrides merged, read back as a node like any file's (doubles are
+// written so that they read back to the same bits, whole numbers as they were).
+std::unique_ptr<JsonTree> Merged(JsonValue base, JsonValue over) {
+  const Json merged = Merge(Editable(base), Editable(over));
+  constexpr int kNoDeeperThanTheFiles = 1 << 16;
+  return std::make_unique<JsonTree>(JsonTree::Parse(merged.dump(), kNoDeeperThanTheFiles));
+}
+
 }  // namespace
 
-SceneObject& ObjectBuilder::Build(const Json& node, SceneObject* parent) {
-  if (!node.is_object()) ctx_.Fail("expected an object");
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
-      LoadContext::PathScope scope(ctx_, it.key());
+SceneObject& ObjectBuilder::Build(JsonValue node, SceneObject* parent) {
+  if (!node.IsObject()) ctx_.Fail("expected an object");
+  for (size_t i = 0; i < node.Size(); ++i) {
+    const std::string_view key = node.KeyAt(i);
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
+      LoadContext::PathScope scope(ctx_, std::string(key));
       ctx_.Fail("unknown key of a scene object");
     }
   }
-  return node.contains("template") ? BuildFromTemplate(node, parent) : BuildFromJson(node, parent);
+  return node.Contains("template") ? BuildFromTemplate(node, parent) : BuildFromJson(node, parent);
 }
 
-SceneObject& ObjectBuilder::BuildFromJson(const Json& node, SceneObject* parent) {
+SceneObject& ObjectBuilder::BuildFromJson(JsonValue node, SceneObject* parent) {
   std::string name = "Object";
   ReadIfPresent(node, "name", name, ctx_);
   SceneObject& object = scene_.CreateObject(name, parent);
   ReadObjectFields(node, object);
-  ForEachItem(node, "components", ctx_, [&](const Json& item) { AddComponent(item, object); });
-  ForEachItem(node, "children", ctx_, [&](const Json& item) { Build(item, &object); });
+  ForEachItem(node, "components", ctx_, [&](JsonValue item) { AddComponent(item, object); });
+  ForEachItem(node, "children", ctx_, [&](JsonValue item) { Build(item, &object); });
   return object;
 }
 
-SceneObject& ObjectBuilder::BuildFromTemplate(const Json& node, SceneObject* parent) {
-  const Json& path = node["template"];
-  if (!path.is_string()) {
+SceneObject& ObjectBuilder::BuildFromTemplate(JsonValue node, SceneObject* parent) {
+  const JsonValue path = node["template"];
+  if (!path.IsString()) {
     LoadContext::PathScope scope(ctx_, "template");
     ctx_.Fail("expected a path");
   }
-  const Template& prefab = templates_(path.get<std::string>());
+  const Template& prefab = templates_(std::string(path.AsString()));
   // The copy's own fields once every object they may point at exists, then the
   // overrides over them.
   Copying copying;
-  SceneObject& copy = CopyWithOverrides(prefab.root(), &node, parent, copying);
+  SceneObject& copy = CopyWithOverrides(prefab.root(), node, parent, copying);
   Scene::CopyFields(copying.pairs, copying.map);
   for (const Overridden& o : copying.overridden) {
     LoadContext::AtPath at(ctx_, o.path);
     ctx_.owner = &o.component->sceneObject();
-    ReadComponent(*o.json, *o.component, *TypeRegistry::Instance().TypeOf(*o.component));
+    ReadComponent(o.json, *o.component, *TypeRegistry::Instance().TypeOf(*o.component));
   }
   return copy;
 }
 
-SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, const Json* over,
+SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, JsonValue over,
                                               SceneObject* parent, Copying& copying) {
   SceneObject& copy = scene_.CopyObject(original, parent, copying.map, copying.pairs);
   const size_t copied = copy.components().size();
-  if (over) {
+  if (over.IsObject()) {
     std::string name;
-    if (ReadIfPresent(*over, "name", name, ctx_)) copy.SetName(std::move(name));
-    ReadObjectFields(*over, copy);
-    if (over->contains("components")) {
+    if (ReadIfPresent(over, "name", name, ctx_)) copy.SetName(std::move(name));
+    ReadObjectFields(over, copy);
+    if (over.Contains("components")) {
       LoadContext::PathScope scope(ctx_, "components");
-      OverrideComponents((*over)["components"], copy, copied, copying);
+      OverrideComponents(over["components"], copy, copied, copying);
     }
   }
   CopyChildren(original, over, copy, copying);
   return copy;
 }
 
-void ObjectBuilder::ReadObjectFields(const Json& node, SceneObject& object) {
+void ObjectBuilder::ReadObjectFields(JsonValue node, SceneObject& object) {
   std::string tag;
   if (ReadIfPresent(node, "tag", tag, ctx_)) object.SetTag(tag);
   bool active = true;
@@ -154,9 +203,9 @@ void ObjectBuilder::ReadObjectFields(const Json& node, SceneObject& object) {
   glm::vec3 v(0.0f);
   if (ReadIfPresent(node, "position", v, ctx_)) object.transform().SetLocalPosition(v);
   if (ReadIfPresent(node, "rotation", v, ctx_)) object.transform().SetLocalEulerAngles(v);
-  if (node.contains("scale")) {
+  if (node.Contains("scale")) {
     LoadContext::PathScope scope(ctx_, "scale");
-    if (node["scale"].is_number()) {
+    if (node["scale"].IsNumber()) {
       object.transform().SetLocalScale(glm::vec3(CheckedFloat(node["scale"], ctx_)));
     } else {
       FieldTraits<glm::vec3>::Load(node["scale"], v, ctx_);
@@ -167,14 +216,14 @@ void ObjectBuilder::ReadObjectFields(const Json& node, SceneObject& object) {
 
 // An override component merges into the copy's first unmatched component of its type
 // (its fields read once the copy's are in); one with no such component is added.
-void ObjectBuilder::OverrideComponents(const Json& list, SceneObject& copy, size_t copied,
+void ObjectBuilder::OverrideComponents(JsonValue list, SceneObject& copy, size_t copied,
                                        Copying& copying) {
-  if (!list.is_array()) ctx_.Fail("expected an array");
+  if (!list.IsArray()) ctx_.Fail("expected an array");
   std::vector<bool> matched(copied, false);
-  for (size_t i = 0; i < list.size(); ++i) {
+  for (size_t i = 0; i < list.Size(); ++i) {
     LoadContext::PathScope item(ctx_, std::to_string(i));
-    const Json& over = list[i];
-    const std::string type = StringField(over, "type");
+    const JsonValue over = list[i];
+    const std::string_view type = StringField(over, "type");
     Component* target = nullptr;
     // From 1: the transform is no component of the file.
     for (size_t c = 1; c < copied && !target && !type.empty(); ++c) {
@@ -184,7 +233,7 @@ void ObjectBuilder::OverrideComponents(const Json& list, SceneObject& copy, size
       target = candidate;
     }
     if (target) {
-      copying.overridden.push_back({target, &over, ctx_.path()});
+      copying.overridden.push_back({target, over, ctx_.path()});
     } else {
       AddComponent(over, copy);
     }
@@ -194,40 +243,40 @@ void ObjectBuilder::OverrideComponents(const Json& list, SceneObject& copy, size
 // The template's children, each with the overrides of its name, then the children the
 // overrides add. An override naming a child it does not match merges into an added child
 // of that name, as one naming a child twice does into the first.
-void ObjectBuilder::CopyChildren(const SceneObject& original, const Json* over, SceneObject& copy,
+void ObjectBuilder::CopyChildren(const SceneObject& original, JsonValue over, SceneObject& copy,
                                  Copying& copying) {
-  if (!over || !over->contains("children")) {
+  if (!over.Contains("children")) {
     for (const SceneObject* child : original.children()) {
-      if (!child->IsBeingDestroyed()) CopyWithOverrides(*child, nullptr, &copy, copying);
+      if (!child->IsBeingDestroyed()) CopyWithOverrides(*child, JsonValue(), &copy, copying);
     }
     return;
   }
   LoadContext::PathScope scope(ctx_, "children");
-  const Json& list = (*over)["children"];
-  if (!list.is_array()) ctx_.Fail("expected an array");
+  const JsonValue list = over["children"];
+  if (!list.IsArray()) ctx_.Fail("expected an array");
   std::vector<const SceneObject*> children;
   for (const SceneObject* child : original.children()) {
     if (!child->IsBeingDestroyed()) children.push_back(child);
   }
   struct Planned {
-    std::unique_ptr<Json> merged;  // when more than one override names it
-    const Json* json = nullptr;
+    std::unique_ptr<JsonTree> merged;  // when more than one override names it
+    std::optional<JsonValue> json;
     size_t index = 0;  // where the (first) override stands in the file
   };
   std::vector<Planned> overrides(children.size());
   std::vector<Planned> added;
-  const auto plan = [](Planned& p, const Json& json, size_t index) {
+  const auto plan = [](Planned& p, JsonValue json, size_t index) {
     if (!p.json) {
-      p = {nullptr, &json, index};
+      p = {nullptr, json, index};
     } else {
-      p.merged = std::make_unique<Json>(Merge(p.merged ? std::move(*p.merged) : *p.json, json));
-      p.json = p.merged.get();
+      p.merged = Merged(*p.json, json);
+      p.json = p.merged->root();
     }
   };
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Json& child = list[i];
-    const auto named = [&child](const std::string& name) {
-      return MergesByName(child) && name == child["name"];
+  for (size_t i = 0; i < list.Size(); ++i) {
+    const JsonValue child = list[i];
+    const auto named = [child](std::string_view name) {
+      return MergesByName(child) && name == child["name"].AsString();
     };
     auto into = std::find_if(children.begin(), children.end(),
                              [&named](const SceneObject* c) { return named(c->name()); });
@@ -247,13 +296,13 @@ void ObjectBuilder::CopyChildren(const SceneObject& original, const Json* over, 
   }
   for (size_t c = 0; c < children.size(); ++c) {
     if (!overrides[c].json) {
-      CopyWithOverrides(*children[c], nullptr, &copy, copying);
+      CopyWithOverrides(*children[c], JsonValue(), &copy, copying);
       continue;
     }
     LoadContext::PathScope item(ctx_, std::to_string(overrides[c].index));
     // Kept until the copy's overrides are read.
     if (overrides[c].merged) copying.mergedOverrides.push_back(std::move(overrides[c].merged));
-    CopyWithOverrides(*children[c], overrides[c].json, &copy, copying);
+    CopyWithOverrides(*children[c], *overrides[c].json, &copy, copying);
   }
   for (const Planned& a : added) {
     LoadContext::PathScope item(ctx_, std::to_string(a.index));
@@ -261,12 +310,10 @@ void ObjectBuilder::CopyChildren(const SceneObject& original, const Json* over, 
   }
 }
 
-Component& ObjectBuilder::AddComponent(const Json& json, SceneObject& object) {
-  if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
-    ctx_.Fail("a component needs a \"type\"");
-  }
-  const TypeInfo* type = TypeRegistry::Instance().Find(json["type"].get<std::string>());
-  if (!type || !type->create) ctx_.Fail("unknown component type " + json["type"].dump());
+Component& ObjectBuilder::AddComponent(JsonValue json, SceneObject& object) {
+  if (!json["type"].IsString()) ctx_.Fail("a component needs a \"type\"");
+  const TypeInfo* type = TypeRegistry::Instance().Find(json["type"].AsString());
+  if (!type || !type->create) ctx_.Fail("unknown component type " + json["type"].Dump());
   std::unique_ptr<Object> made = type->create();
   auto* component = dynamic_cast<Component*>(made.get());
   if (!component) ctx_.Fail(type->name + " is not a component");
@@ -277,9 +324,9 @@ Component& ObjectBuilder::AddComponent(const Json& json, SceneObject& object) {
   return object.AddComponent(std::move(owned));
 }
 
-void ObjectBuilder::ReadComponent(const Json& json, Component& component, const TypeInfo& type) {
+void ObjectBuilder::ReadComponent(JsonValue json, Component& component, const TypeInfo& type) {
   type.Load(json, static_cast<Object*>(&component), ctx_, {"type", "enabled"});
-  if (json.contains("enabled")) {
+  if (json.Contains("enabled")) {
     LoadContext::PathScope e(ctx_, "enabled");
     bool enabled = true;
     FieldTraits<bool>::Load(json["enabled"], enabled, ctx_);

@@ -26,7 +26,7 @@ class ObjectBuilder {
 
   // Builds `node` (a scene object, its components and children) under `parent`. Its
   // references are left for the context to resolve once the whole file is built.
-  SceneObject& Build(const Json& node, SceneObject* parent);
+  SceneObject& Build(JsonValue node, SceneObject* parent);
 
  private:
   // A copy of one template: the map from its objects to their copies, the copied
@@ -34,26 +34,27 @@ class ObjectBuilder {
   // fields are in.
   struct Overridden {
     Component* component;
-    const Json* json;
+    JsonValue json;
     std::vector<std::string> path;
   };
   struct Copying {
     CopyContext map;
     Scene::CopiedComponents pairs;
     std::vector<Overridden> overridden;
-    std::vector<std::unique_ptr<Json>> mergedOverrides;  // of children named more than once
+    std::vector<std::unique_ptr<JsonTree>> mergedOverrides;  // of children named more than once
   };
 
-  SceneObject& BuildFromJson(const Json& node, SceneObject* parent);
-  SceneObject& BuildFromTemplate(const Json& node, SceneObject* parent);
-  SceneObject& CopyWithOverrides(const SceneObject& original, const Json* over, SceneObject* parent,
+  SceneObject& BuildFromJson(JsonValue node, SceneObject* parent);
+  SceneObject& BuildFromTemplate(JsonValue node, SceneObject* parent);
+  // `over` is null (not an object) for a copy with no overrides.
+  SceneObject& CopyWithOverrides(const SceneObject& original, JsonValue over, SceneObject* parent,
                                  Copying& copying);
-  void ReadObjectFields(const Json& node, SceneObject& object);
-  void OverrideComponents(const Json& list, SceneObject& copy, size_t copied, Copying& copying);
-  void CopyChildren(const SceneObject& original, const Json* over, SceneObject& copy,
+  void ReadObjectFields(JsonValue node, SceneObject& object);
+  void OverrideComponents(JsonValue list, SceneObject& copy, size_t copied, Copying& copying);
+  void CopyChildren(const SceneObject& original, JsonValue over, SceneObject& copy,
                     Copying& copying);
-  Component& AddComponent(const Json& json, SceneObject& object);
-  void ReadComponent(const Json& json, Component& component, const TypeInfo& type);
+  Component& AddComponent(JsonValue json, SceneObject& object);
+  void ReadComponent(JsonValue json, Component& component, const TypeInfo& type);
 
   Scene& scene_;
   LoadContext& ctx_;

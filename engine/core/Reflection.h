@@ -43,7 +43,7 @@ template <class T>
 const FieldType& FieldTypeOf() {
   static const FieldType type{
       FieldTraits<T>::Kind(),
-      [](const Json& v, void* f, LoadContext& ctx) {
+      [](JsonValue v, void* f, LoadContext& ctx) {
         FieldTraits<T>::Load(v, *static_cast<T*>(f), ctx);
       },
       [](void* d, const void* s, const CopyContext& ctx) {
@@ -55,8 +55,8 @@ const FieldType& FieldTypeOf() {
 
 namespace detail {
 template <class T>
-void ExpectType(const Json& v, bool ok, LoadContext& ctx, const char* what) {
-  if (!ok) ctx.Fail(std::string("expected ") + what + ", found " + v.dump());
+void ExpectType(JsonValue v, bool ok, LoadContext& ctx, const char* what) {
+  if (!ok) ctx.Fail(std::string("expected ") + what + ", found " + v.Dump());
 }
 }  // namespace detail
 
@@ -68,9 +68,9 @@ struct PlainFieldTraits {
 template <>
 struct FieldTraits<bool> : PlainFieldTraits<bool> {
   static std::string Kind() { return "bool"; }
-  static void Load(const Json& v, bool& f, LoadContext& ctx) {
-    detail::ExpectType<bool>(v, v.is_boolean(), ctx, "true or false");
-    f = v.get<bool>();
+  static void Load(JsonValue v, bool& f, LoadContext& ctx) {
+    detail::ExpectType<bool>(v, v.IsBool(), ctx, "true or false");
+    f = v.AsBool();
   }
   static Json Dump(bool f) { return f; }
 };
@@ -78,27 +78,27 @@ struct FieldTraits<bool> : PlainFieldTraits<bool> {
 template <>
 struct FieldTraits<int> : PlainFieldTraits<int> {
   static std::string Kind() { return "int"; }
-  static void Load(const Json& v, int& f, LoadContext& ctx);
+  static void Load(JsonValue v, int& f, LoadContext& ctx);
   static Json Dump(int f) { return f; }
 };
 
 // A JSON number as a float, refused (naming the field) when it is not a usable size.
-float CheckedFloat(const Json& v, const LoadContext& ctx);
+float CheckedFloat(JsonValue v, const LoadContext& ctx);
 
 template <>
 struct FieldTraits<float> : PlainFieldTraits<float> {
   static std::string Kind() { return "float"; }
   // Numbers, or the string "NaN" for the not-a-number marker.
-  static void Load(const Json& v, float& f, LoadContext& ctx);
+  static void Load(JsonValue v, float& f, LoadContext& ctx);
   static Json Dump(float f);
 };
 
 template <>
 struct FieldTraits<std::string> : PlainFieldTraits<std::string> {
   static std::string Kind() { return "string"; }
-  static void Load(const Json& v, std::string& f, LoadContext& ctx) {
-    detail::ExpectType<std::string>(v, v.is_string() || v.is_null(), ctx, "a string");
-    f = v.is_null() ? std::string() : v.get<std::string>();
+  static void Load(JsonValue v, std::string& f, LoadContext& ctx) {
+    detail::ExpectType<std::string>(v, v.IsString() || v.IsNull(), ctx, "a string");
+    f = v.AsString();
   }
   static Json Dump(const std::string& f) { return f; }
 };
@@ -108,9 +108,9 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>>
     : PlainFieldTraits<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string Kind() { return "vec" + std::to_string(N); }
-  static void Load(const Json& v, V& f, LoadContext& ctx) {
-    bool ok = v.is_array() && v.size() == static_cast<size_t>(N);
-    for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
+  static void Load(JsonValue v, V& f, LoadContext& ctx) {
+    bool ok = v.IsArray() && v.Size() == static_cast<size_t>(N);
+    for (size_t i = 0; ok && i < v.Size(); ++i) ok = v[i].IsNumber();
     detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
     for (int i = 0; i < N; ++i) {
       LoadContext::PathScope item(ctx, std::to_string(i));
@@ -127,17 +127,17 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>>
 template <Enumerated E>
 struct FieldTraits<E> : PlainFieldTraits<E> {
   static std::string Kind() { return "enum"; }
-  static void Load(const Json& v, E& f, LoadContext& ctx) {
+  static void Load(JsonValue v, E& f, LoadContext& ctx) {
     const auto& names = EnumNames<E>::names;
-    if (v.is_number_integer()) {
-      auto i = v.get<long long>();
+    if (v.IsInteger()) {
+      const int64_t i = v.AsInt64();
       if (i >= 0 && static_cast<size_t>(i) < names.size()) {
         f = static_cast<E>(i);
         return;
       }
-    } else if (v.is_string()) {
+    } else if (v.IsString()) {
       for (size_t i = 0; i < names.size(); ++i) {
-        if (v.get<std::string>() == names[i]) {
+        if (v.AsString() == names[i]) {
           f = static_cast<E>(i);
           return;
         }
@@ -145,7 +145,7 @@ struct FieldTraits<E> : PlainFieldTraits<E> {
     }
     std::string list;
     for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
-    ctx.Fail("expected one of " + list + ", found " + v.dump());
+    ctx.Fail("expected one of " + list + ", found " + v.Dump());
   }
   static Json Dump(E f) {
     auto i = static_cast<size_t>(f);
@@ -170,11 +170,11 @@ struct FieldTraits<Ref<T>> {
     }
     return static_cast<bool>(ref);
   }
-  static void Load(const Json& v, Ref<T>& f, LoadContext& ctx) {
+  static void Load(JsonValue v, Ref<T>& f, LoadContext& ctx) {
     f.Reset();
-    if (v.is_null()) return;
-    detail::ExpectType<Ref<T>>(v, v.is_string(), ctx, "an object path");
-    ctx.pendingRefs.push_back({&f, ctx.owner, v.get<std::string>(), ctx.JsonPath(), &Assign});
+    if (v.IsNull()) return;
+    detail::ExpectType<Ref<T>>(v, v.IsString(), ctx, "an object path");
+    ctx.pendingRefs.push_back({&f, ctx.owner, std::string(v.AsString()), ctx.JsonPath(), &Assign});
   }
   static void Copy(Ref<T>& d, const Ref<T>& s, const CopyContext& ctx) {
     T* original = s.Get();
@@ -188,23 +188,23 @@ template <class T>
 requires std::derived_from<T, Asset>
 struct FieldTraits<AssetRef<T>> : PlainFieldTraits<AssetRef<T>> {
   static std::string Kind() { return "asset"; }
-  static void Load(const Json& v, AssetRef<T>& f, LoadContext& ctx) {
+  static void Load(JsonValue v, AssetRef<T>& f, LoadContext& ctx) {
     f = nullptr;
-    if (v.is_null()) return;
-    detail::ExpectType<T>(v, v.is_string(), ctx, "an asset path");
-    if (!ctx.assets()) ctx.Fail("no asset loader to read " + v.get<std::string>());
+    if (v.IsNull()) return;
+    detail::ExpectType<T>(v, v.IsString(), ctx, "an asset path");
+    const std::string path(v.AsString());
+    if (!ctx.assets()) ctx.Fail("no asset loader to read " + path);
     Asset* loaded = nullptr;
     try {
-      loaded = &ctx.assets()->LoadAsset(v.get<std::string>());
+      loaded = &ctx.assets()->LoadAsset(path);
     } catch (const ContentError& e) {
       // A missing file is reported where it is named.
-      if (e.unreadable() && e.file() == v.get<std::string>())
-        ctx.Fail(e.file() + ": " + e.reason());
+      if (e.unreadable() && e.file() == path) ctx.Fail(e.file() + ": " + e.reason());
       throw;
     }
     Asset& asset = *loaded;
     T* typed = dynamic_cast<T*>(&asset);
-    if (!typed) ctx.Fail(v.get<std::string>() + " is not an asset of the expected type");
+    if (!typed) ctx.Fail(path + " is not an asset of the expected type");
     f = typed;
   }
   static Json Dump(const AssetRef<T>& f) { return f ? Json(f->path()) : Json(); }
@@ -215,12 +215,11 @@ template <class T>
 requires std::derived_from<T, Asset>
 struct FieldTraits<LazyAssetRef<T>> : PlainFieldTraits<LazyAssetRef<T>> {
   static std::string Kind() { return "asset read on first use"; }
-  static void Load(const Json& v, LazyAssetRef<T>& f, LoadContext& ctx) {
+  static void Load(JsonValue v, LazyAssetRef<T>& f, LoadContext& ctx) {
     f = {};
-    if (v.is_null()) return;
-    detail::ExpectType<T>(v, v.is_string() && !v.get_ref<const std::string&>().empty(), ctx,
-                          "an asset path");
-    f = LazyAssetRef<T>(v.get<std::string>(), ctx.assets(), ctx.file(), ctx.JsonPath());
+    if (v.IsNull()) return;
+    detail::ExpectType<T>(v, v.IsString() && !v.AsString().empty(), ctx, "an asset path");
+    f = LazyAssetRef<T>(std::string(v.AsString()), ctx.assets(), ctx.file(), ctx.JsonPath());
   }
   static Json Dump(const LazyAssetRef<T>& f) { return f ? Json(f.path()) : Json(); }
 };
@@ -228,12 +227,12 @@ struct FieldTraits<LazyAssetRef<T>> : PlainFieldTraits<LazyAssetRef<T>> {
 template <class E>
 struct FieldTraits<std::vector<E>> {
   static std::string Kind() { return "list of " + FieldTraits<E>::Kind(); }
-  static void Load(const Json& v, std::vector<E>& f, LoadContext& ctx) {
-    detail::ExpectType<E>(v, v.is_array() || v.is_null(), ctx, "an array");
+  static void Load(JsonValue v, std::vector<E>& f, LoadContext& ctx) {
+    detail::ExpectType<E>(v, v.IsArray() || v.IsNull(), ctx, "an array");
     f.clear();
-    if (v.is_null()) return;
-    f.resize(v.size());  // elements keep their addresses while references resolve
-    for (size_t i = 0; i < v.size(); ++i) {
+    if (v.IsNull()) return;
+    f.resize(v.Size());  // elements keep their addresses while references resolve
+    for (size_t i = 0; i < v.Size(); ++i) {
       LoadContext::PathScope scope(ctx, std::to_string(i));
       FieldTraits<E>::Load(v[i], f[i], ctx);
     }
@@ -258,8 +257,8 @@ requires(!std::derived_from<R, Object>) struct FieldTraits<R> {
     return *info;
   }
   static std::string Kind() { return Info().name; }
-  static void Load(const Json& v, R& f, LoadContext& ctx) {
-    detail::ExpectType<R>(v, v.is_object(), ctx, ("an object (" + Info().name + ")").c_str());
+  static void Load(JsonValue v, R& f, LoadContext& ctx) {
+    detail::ExpectType<R>(v, v.IsObject(), ctx, ("an object (" + Info().name + ")").c_str());
     Info().Load(v, &f, ctx);
   }
   static void Copy(R& d, const R& s, const CopyContext& ctx) {

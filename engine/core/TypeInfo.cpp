@@ -70,16 +70,17 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
   return false;
 }
 
-void TypeInfo::Load(const Json& object, void* instance, LoadContext& ctx,
+void TypeInfo::Load(JsonValue object, void* instance, LoadContext& ctx,
                     std::initializer_list<std::string_view> skipKeys) const {
-  for (auto it = object.begin(); it != object.end(); ++it) {
+  for (size_t i = 0; i < object.Size(); ++i) {
+    const std::string_view key = object.KeyAt(i);
     bool skipped = false;
-    for (std::string_view key : skipKeys) skipped = skipped || key == it.key();
+    for (std::string_view skip : skipKeys) skipped = skipped || skip == key;
     if (skipped) continue;
-    LoadContext::PathScope scope(ctx, it.key());
-    const FieldInfo* field = FindField(it.key());
-    if (!field) ctx.Fail(name + " has no field \"" + it.key() + "\"");
-    field->type->load(it.value(), field->address(instance), ctx);
+    LoadContext::PathScope scope(ctx, std::string(key));
+    const FieldInfo* field = FindField(key);
+    if (!field) ctx.Fail(name + " has no field \"" + std::string(key) + "\"");
+    field->type->load(object[i], field->address(instance), ctx);
   }
 }
 
@@ -127,32 +128,31 @@ const TypeInfo* TypeRegistry::TypeOf(const Object& object) const {
   return Find(std::type_index(typeid(object)));
 }
 
-void FieldTraits<int>::Load(const Json& v, int& f, LoadContext& ctx) {
-  bool ok = v.is_number_integer() ||
-            (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>());
-  double d = ok ? v.get<double>() : 0.0;
+void FieldTraits<int>::Load(JsonValue v, int& f, LoadContext& ctx) {
+  bool ok = v.IsInteger() || (v.IsFloat() && std::floor(v.AsDouble()) == v.AsDouble());
+  double d = ok ? v.AsDouble() : 0.0;
   ok = ok && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
-  if (!ok) ctx.Fail("expected a 32-bit whole number, found " + v.dump());
+  if (!ok) ctx.Fail("expected a 32-bit whole number, found " + v.Dump());
   f = static_cast<int>(d);
 }
 
-float CheckedFloat(const Json& v, const LoadContext& ctx) {
+float CheckedFloat(JsonValue v, const LoadContext& ctx) {
   // No position, speed, duration or key time of the game comes near a million: a
   // larger number is a slip that would overflow later arithmetic.
   constexpr double kLargest = 1e6;
-  const double d = v.get<double>();
+  const double d = v.AsDouble();
   if (!(std::fabs(d) <= kLargest)) {
-    ctx.Fail("expected a number from -1000000 to 1000000, found " + v.dump());
+    ctx.Fail("expected a number from -1000000 to 1000000, found " + v.Dump());
   }
   return static_cast<float>(d);
 }
 
-void FieldTraits<float>::Load(const Json& v, float& f, LoadContext& ctx) {
-  if (v.is_string() && v.get<std::string>() == "NaN") {
+void FieldTraits<float>::Load(JsonValue v, float& f, LoadContext& ctx) {
+  if (v.AsString() == "NaN") {
     f = std::numeric_limits<float>::quiet_NaN();
     return;
   }
-  if (!v.is_number()) ctx.Fail("expected a number or \"NaN\", found " + v.dump());
+  if (!v.IsNumber()) ctx.Fail("expected a number or \"NaN\", found " + v.Dump());
   f = CheckedFloat(v, ctx);
 }
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/JsonTree.h"
 
 namespace ml {
 
@@ -22,6 +23,7 @@ class Object;
 class SceneObject;
 class Asset;
 class TypeInfo;
+// Content is read through JsonValue; Json is what debug listings write.
 using Json = nlohmann::json;
 
 // Loads asset files named by asset fields; the content layer provides it.
@@ -116,7 +118,7 @@ class CopyContext {
 // Operations on one C++ field type, shared by every field of that type.
 struct FieldType {
   std::string kind;
-  void (*load)(const Json& value, void* field, LoadContext& ctx);
+  void (*load)(JsonValue value, void* field, LoadContext& ctx);
   void (*copy)(void* dst, const void* src, const CopyContext& ctx);
   Json (*dump)(const void* field);
 };
@@ -151,7 +153,7 @@ class TypeInfo {
 
   // Reads every member of a JSON object into the instance; unknown keys are errors.
   // `skipKeys` are keys handled by the caller (such as "type").
-  void Load(const Json& object, void* instance, LoadContext& ctx,
+  void Load(JsonValue object, void* instance, LoadContext& ctx,
             std::initializer_list<std::string_view> skipKeys = {}) const;
   void Copy(void* dst, const void* src, const CopyContext& ctx) const;
   Json Dump(const void* instance) const;

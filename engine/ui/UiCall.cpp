@@ -6,21 +6,21 @@
 
 namespace ml {
 
-void FieldTraits<UiCallArgument>::Load(const Json& v, UiCallArgument& f, LoadContext& ctx) {
-  if (v.is_null()) {
+void FieldTraits<UiCallArgument>::Load(JsonValue v, UiCallArgument& f, LoadContext& ctx) {
+  if (v.IsNull()) {
     f.value = std::monostate();
-  } else if (v.is_boolean()) {
-    f.value = v.get<bool>();
-  } else if (v.is_number_integer()) {
+  } else if (v.IsBool()) {
+    f.value = v.AsBool();
+  } else if (v.IsInteger()) {
     int i = 0;
     FieldTraits<int>::Load(v, i, ctx);
     f.value = i;
-  } else if (v.is_number()) {
-    f.value = v.get<float>();
-  } else if (v.is_string()) {
-    f.value = v.get<std::string>();
+  } else if (v.IsNumber()) {
+    f.value = static_cast<float>(v.AsDouble());
+  } else if (v.IsString()) {
+    f.value = std::string(v.AsString());
   } else {
-    ctx.Fail("expected null, true/false, a number or a string, found " + v.dump());
+    ctx.Fail("expected null, true/false, a number or a string, found " + v.Dump());
   }
 }
 

@@ -22,7 +22,7 @@ struct UiCallArgument {
 template <>
 struct FieldTraits<UiCallArgument> : PlainFieldTraits<UiCallArgument> {
   static std::string Kind() { return "argument"; }
-  static void Load(const Json& v, UiCallArgument& f, LoadContext& ctx);
+  static void Load(JsonValue v, UiCallArgument& f, LoadContext& ctx);
   static Json Dump(const UiCallArgument& f);
 };
 
