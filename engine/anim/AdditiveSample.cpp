@@ -14,18 +14,16 @@ void AdditiveSample::Update(int index, const AnimatorState& state, double normal
   time_ = time;
   curves_.clear();
   if (!state.clip) return;
-  const std::vector<ClipCurve>& curves = state.clip->curves;
-  for (size_t i = 0; i < curves.size(); ++i) {
-    const ClipCurve& curve = curves[i];
+  const ClipTracks& tracks = state.clip->tracks();
+  for (size_t i = 0; i < tracks.size(); ++i) {
     Curve& out = curves_.emplace_back();
     out.bone = static_cast<uint32_t>(state.curveBones[i]);
-    out.channel = ChannelBit(curve.property);
-    const glm::vec3 value = curve.Evaluate(time);
-    if (curve.property == ClipProperty::Rotation) {
+    out.channel = ChannelBit(tracks.property(i));
+    if (tracks.property(i) == ClipProperty::Rotation) {
       out.value = glm::vec3(0.0f);
-      out.rotation = RotationDelta(curve.first(), value);
+      out.rotation = tracks.RotationDelta(i, time);
     } else {
-      out.value = value - curve.first();
+      out.value = tracks.Delta(i, time);
       out.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
   }

@@ -79,7 +79,10 @@ struct AnimatorCondition {
   std::string parameter;
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   float threshold = 0.0f;
-  int parameterIndex = -1;  // set when loaded
+  // Set when loaded: the parameter tested, and its type, so that a test reads the value
+  // alone.
+  int parameterIndex = -1;
+  AnimatorParameterType parameterType = AnimatorParameterType::Trigger;
 
   static void Reflect(TypeBuilder<AnimatorCondition>& t) {
     t.Field("parameter", &AnimatorCondition::parameter)
@@ -98,6 +101,8 @@ struct AnimatorState {
   int fullPathHash = 0;          // of "Layer.State"
   std::vector<int> transitions;  // indices into the layer's transitions, from this state
   std::vector<int> curveBones;   // per curve of the clip, the controller's bone index
+  float clipSeconds = 1.0f;      // the clip's length, kept here: every frame reads it
+  bool hasEvents = false;
 
   static void Reflect(TypeBuilder<AnimatorState>& t) {
     t.Field("name", &AnimatorState::name)
@@ -107,7 +112,7 @@ struct AnimatorState {
   }
 
   // Seconds of one pass at speed 1.
-  float clipLength() const { return clip ? clip->length : 1.0f; }
+  float clipLength() const { return clipSeconds; }
 };
 
 struct AnimatorTransition {

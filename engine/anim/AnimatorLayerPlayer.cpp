@@ -111,7 +111,7 @@ void AnimatorLayerPlayer::Advance(const AnimatorLayer& layer, float deltaTime,
 
 void AnimatorLayerPlayer::Collect(const AnimatorState& state, const Playback& playback,
                                   std::vector<const ClipEvent*>& events) {
-  if (!state.clip || state.clip->events.empty() || playback.time < playback.previous) return;
+  if (!state.hasEvents || playback.time < playback.previous) return;
   const double from = playback.previous;
   const double to = playback.time;
   auto passed = [&](double at) {
