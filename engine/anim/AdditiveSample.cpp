@@ -13,6 +13,7 @@ void AdditiveSample::Update(int index, const AnimatorState& state, double normal
   state_ = index;
   time_ = time;
   curves_.clear();
+  turns_.clear();
   if (!state.clip) return;
   const ClipTracks& tracks = state.clip->tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
@@ -21,21 +22,22 @@ void AdditiveSample::Update(int index, const AnimatorState& state, double normal
     out.channel = ChannelBit(tracks.property(i));
     if (tracks.property(i) == ClipProperty::Rotation) {
       out.value = glm::vec3(0.0f);
-      out.rotation = tracks.RotationDelta(i, time);
+      turns_.push_back(tracks.RotationDelta(i, time));
     } else {
       out.value = tracks.Delta(i, time);
-      out.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+      turns_.emplace_back(1.0f, 0.0f, 0.0f, 0.0f);
     }
   }
 }
 
 void AdditiveSample::AddTo(AnimPose& result, float weight) const {
   const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
-  for (const Curve& curve : curves_) {
+  for (size_t i = 0; i < curves_.size(); ++i) {
+    const Curve& curve = curves_[i];
     AnimPose::Bone& a = result[curve.bone];
     if (curve.channel == kPositionChannel) a.position += weight * curve.value;
     if (curve.channel == kRotationChannel)
-      a.rotation = a.rotation * glm::slerp(none, curve.rotation, weight);
+      a.rotation = a.rotation * glm::slerp(none, turns_[i], weight);
     if (curve.channel == kScaleChannel) a.scale += weight * curve.value;
     a.channels |= curve.channel;
   }
@@ -43,10 +45,11 @@ void AdditiveSample::AddTo(AnimPose& result, float weight) const {
 
 void AdditiveSample::WriteTo(AnimPose& pose) const {
   pose.ClearToZeroDelta();
-  for (const Curve& curve : curves_) {
+  for (size_t i = 0; i < curves_.size(); ++i) {
+    const Curve& curve = curves_[i];
     AnimPose::Bone& bone = pose[curve.bone];
     if (curve.channel == kPositionChannel) bone.position = curve.value;
-    if (curve.channel == kRotationChannel) bone.rotation = curve.rotation;
+    if (curve.channel == kRotationChannel) bone.rotation = turns_[i];
     if (curve.channel == kScaleChannel) bone.scale = curve.value;
     bone.channels |= curve.channel;
   }

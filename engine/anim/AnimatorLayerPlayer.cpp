@@ -99,7 +99,7 @@ void AnimatorLayerPlayer::Advance(const AnimatorLayer& layer, float deltaTime,
     if (inTransition_) Collect(layer.states[static_cast<size_t>(next_.state)], next_, events);
   }
   current_.fresh = false;
-  next_.fresh = false;
+  if (inTransition_) next_.fresh = false;  // a fade starts `next_` afresh
   if (inTransition_ && progress_ >= 1.0) {
     current_ = next_;
     inTransition_ = false;
