@@ -1,6 +1,6 @@
 #pragma once
-// A clip's curves laid out for sampling: one small record a curve, and the key times,
-// values and (for rotation curves) turns of every curve side by side in three arrays,
+// A clip's curves laid out for sampling: one small record a curve, and the keys of every
+// curve one after another in one array (the turns of rotation curves' keys in another),
 // so that sampling a clip is a straight pass over a few cache lines.
 //
 // The values are those ClipCurve's keys describe, worked out the same way: a time at
@@ -31,13 +31,19 @@ class ClipTracks {
   glm::vec3 Delta(size_t track, float time) const;
   // A rotation curve's value as a quaternion (EulerToQuat of the value).
   glm::quat Rotation(size_t track, float time) const;
-  // The turn from the curve's first value to its value at `time` (RotationDelta).
+  // A rotation curve's turn from its first value to its value at `time`: the inverse of
+  // the first turn, then the turn at `time`.
   glm::quat RotationDelta(size_t track, float time) const;
 
  private:
+  struct Key {
+    float time;
+    glm::vec3 value;
+  };
   struct Track {
     uint32_t firstKey = 0;
     uint32_t keyCount = 0;
+    uint32_t firstTurn = 0;  // a rotation curve's first key's turn in `turns_`
     ClipProperty property = ClipProperty::Position;
     ClipInterpolation interpolation = ClipInterpolation::Linear;
   };
@@ -53,9 +59,8 @@ class ClipTracks {
   glm::vec3 ValueAt(const Spot& spot) const;
 
   std::vector<Track> tracks_;
-  std::vector<float> times_;
-  std::vector<glm::vec3> values_;
-  std::vector<glm::quat> turns_;             // per key; identity for other curves' keys
+  std::vector<Key> keys_;
+  std::vector<glm::quat> turns_;             // the keys of rotation curves only
   std::vector<glm::quat> firstTurnsUndone_;  // per track: the inverse of its first turn
 };
 
