@@ -19,7 +19,10 @@ struct AnimatorState;
 class AdditiveSample {
  public:
   // Room for a clip of that many curves, made before any frame uses it.
-  void Reserve(size_t curves) { curves_.reserve(curves); }
+  void Reserve(size_t curves) {
+    curves_.reserve(curves);
+    turns_.reserve(curves);
+  }
   // Samples nothing is kept from: the next Update samples again.
   void Forget() { state_ = -1; }
 
@@ -33,14 +36,16 @@ class AdditiveSample {
   void WriteTo(AnimPose& pose) const;
 
  private:
+  // Kept small, since every frame reads them all; a rotation's turn lies apart, in
+  // `turns_` at the same index.
   struct Curve {
     uint32_t bone;
     uint8_t channel;  // ChannelBit of its property
     glm::vec3 value;  // position or scale difference
-    glm::quat rotation;
   };
 
   std::vector<Curve> curves_;
+  std::vector<glm::quat> turns_;
   int state_ = -1;
   float time_ = 0.0f;  // clip seconds the curves were sampled at
 };

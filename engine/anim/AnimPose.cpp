@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Transform.h"
 
 namespace ml {
 
@@ -12,10 +11,6 @@ float ClipTime(const AnimatorState& state, double normalizedTime) {
   const double pass = state.loop ? normalizedTime - std::floor(normalizedTime)
                                  : std::clamp(normalizedTime, 0.0, 1.0);
   return static_cast<float>(pass) * state.clipLength();
-}
-
-glm::quat RotationDelta(const glm::vec3& fromEuler, const glm::vec3& toEuler) {
-  return glm::inverse(EulerToQuat(fromEuler)) * EulerToQuat(toEuler);
 }
 
 void AnimPose::CopyValues(const AnimPose& from) {
@@ -30,23 +25,22 @@ void AnimPose::ClearToZeroDelta() {
 void AnimPose::Sample(const AnimatorState& state, double normalizedTime, bool delta) {
   if (!state.clip) return;
   const float time = ClipTime(state, normalizedTime);
-  const std::vector<ClipCurve>& curves = state.clip->curves;
-  for (size_t i = 0; i < curves.size(); ++i) {
-    const ClipCurve& curve = curves[i];
+  const ClipTracks& tracks = state.clip->tracks();
+  for (size_t i = 0; i < tracks.size(); ++i) {
     Bone& bone = bones_[static_cast<size_t>(state.curveBones[i])];
-    const glm::vec3 value = curve.Evaluate(time);
-    switch (curve.property) {
+    const ClipProperty property = tracks.property(i);
+    switch (property) {
       case ClipProperty::Position:
-        bone.position = delta ? value - curve.first() : value;
+        bone.position = delta ? tracks.Delta(i, time) : tracks.Value(i, time);
         break;
       case ClipProperty::Rotation:
-        bone.rotation = delta ? RotationDelta(curve.first(), value) : EulerToQuat(value);
+        bone.rotation = delta ? tracks.RotationDelta(i, time) : tracks.Rotation(i, time);
         break;
       case ClipProperty::Scale:
-        bone.scale = delta ? value - curve.first() : value;
+        bone.scale = delta ? tracks.Delta(i, time) : tracks.Value(i, time);
         break;
     }
-    bone.channels |= ChannelBit(curve.property);
+    bone.channels |= ChannelBit(property);
   }
 }
 

@@ -14,8 +14,6 @@ struct AnimatorState;
 // Seconds into the state's clip at a normalised time: a looping state wraps, any other
 // holds its last frame.
 float ClipTime(const AnimatorState& state, double normalizedTime);
-// The turn from one Euler pose to another: what an additive layer adds for a rotation.
-glm::quat RotationDelta(const glm::vec3& fromEuler, const glm::vec3& toEuler);
 
 class AnimPose {
  public:

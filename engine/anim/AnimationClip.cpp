@@ -18,26 +18,6 @@ const char* PropertyName(ClipProperty property) {
 
 }  // namespace
 
-glm::vec3 ClipCurve::Evaluate(float time) const {
-  if (time <= keys.front().time) return keys.front().value;
-  if (time >= keys.back().time) return keys.back().value;
-  const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                      [](float t, const ClipKey& key) { return t < key.time; });
-  const ClipKey& b = *after;
-  const ClipKey& a = *(after - 1);
-  float s = (time - a.time) / (b.time - a.time);
-  switch (interpolation) {
-    case ClipInterpolation::Step:
-      return a.value;
-    case ClipInterpolation::Smooth:
-      s = s * s * (3.0f - 2.0f * s);
-      break;
-    case ClipInterpolation::Linear:
-      break;
-  }
-  return glm::mix(a.value, b.value, s);
-}
-
 void FieldTraits<ClipEventArgument>::Load(JsonValue v, ClipEventArgument& f, LoadContext& ctx) {
   if (v.IsNull()) {
     f.value = std::monostate{};
@@ -111,6 +91,7 @@ void AnimationClip::OnLoaded() {
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  tracks_.Build(curves);
 }
 
 }  // namespace ml

@@ -24,58 +24,12 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/anim/ClipCurve.h"
+#include "engine/anim/ClipTracks.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Reflection.h"
 
 namespace ml {
-
-enum class ClipProperty { Position, Rotation, Scale };
-enum class ClipInterpolation { Linear, Smooth, Step };
-
-template <>
-struct EnumNames<ClipProperty> {
-  static constexpr std::array names{"Position", "Rotation", "Scale"};
-};
-template <>
-struct EnumNames<ClipInterpolation> {
-  static constexpr std::array names{"Linear", "Smooth", "Step"};
-};
-
-// Which of a transform's local position, rotation and scale a curve drives, as a bit.
-constexpr uint8_t ChannelBit(ClipProperty property) {
-  return static_cast<uint8_t>(1u << static_cast<unsigned>(property));
-}
-inline constexpr uint8_t kPositionChannel = ChannelBit(ClipProperty::Position);
-inline constexpr uint8_t kRotationChannel = ChannelBit(ClipProperty::Rotation);
-inline constexpr uint8_t kScaleChannel = ChannelBit(ClipProperty::Scale);
-
-struct ClipKey {
-  float time = 0.0f;
-  glm::vec3 value{0.0f};
-
-  static void Reflect(TypeBuilder<ClipKey>& t) {
-    t.Field("time", &ClipKey::time).Field("value", &ClipKey::value);
-  }
-};
-
-struct ClipCurve {
-  std::string path;
-  ClipProperty property = ClipProperty::Position;
-  ClipInterpolation interpolation = ClipInterpolation::Linear;
-  std::vector<ClipKey> keys;
-
-  static void Reflect(TypeBuilder<ClipCurve>& t) {
-    t.Field("path", &ClipCurve::path)
-        .Field("property", &ClipCurve::property)
-        .Field("interpolation", &ClipCurve::interpolation)
-        .Field("keys", &ClipCurve::keys);
-  }
-
-  // The curve's value at `time` seconds.
-  glm::vec3 Evaluate(float time) const;
-  // The value the curve starts with: the reference an additive layer measures from.
-  const glm::vec3& first() const { return keys.front().value; }
-};
 
 // The argument an event hands to its method; nothing, or one bool, int, float or string.
 struct ClipEventArgument {
@@ -113,8 +67,15 @@ class AnimationClip final : public Asset {
         .Field("events", &AnimationClip::events);
   }
 
-  // Checks the curves and events (ContentError naming the field) and settles the length.
+  // Checks the curves and events (ContentError naming the field), settles the length
+  // and lays the curves out for sampling.
   void OnLoaded() override;
+
+  // The curves, in the same order, as they are sampled.
+  const ClipTracks& tracks() const { return tracks_; }
+
+ private:
+  ClipTracks tracks_;
 };
 
 }  // namespace ml

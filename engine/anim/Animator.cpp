@@ -239,7 +239,7 @@ void Animator::Evaluate(float deltaTime) {
   if (!bound_) Rebind();
   const float step = deltaTime * std::max(speed, 0.0f);
   events_.clear();
-  result_.CopyValues(bindPose_);
+  result_ = bindPose_;  // whose channels are never set: a copy of the values alone
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = prepared_->layers[i];
     const float weight = i == 0 ? 1.0f : layers_[i].weight();

@@ -151,6 +151,7 @@ void AnimatorController::CheckTransition(size_t layerIndex, size_t index) {
                          "no parameter named \"" + condition.parameter + "\"");
     }
     const AnimatorParameterType type = parameters[condition.parameterIndex].type;
+    condition.parameterType = type;
     if (!ModeFits(condition.mode, type)) {
       throw ContentError(
           path(), where + "/mode",
@@ -169,6 +170,8 @@ void AnimatorController::CheckTransition(size_t layerIndex, size_t index) {
 
 void AnimatorController::BindClip(AnimatorState& state) {
   state.curveBones.clear();
+  state.clipSeconds = state.clip ? state.clip->length : 1.0f;
+  state.hasEvents = state.clip && !state.clip->events.empty();
   if (!state.clip) return;
   for (const ClipCurve& curve : state.clip->curves) {
     auto it = std::find(bonePaths_.begin(), bonePaths_.end(), curve.path);

@@ -79,7 +79,10 @@ struct AnimatorCondition {
   std::string parameter;
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   float threshold = 0.0f;
-  int parameterIndex = -1;  // set when loaded
+  // Set when loaded: the parameter tested, and its type, so that a test reads the value
+  // alone.
+  int parameterIndex = -1;
+  AnimatorParameterType parameterType = AnimatorParameterType::Trigger;
 
   static void Reflect(TypeBuilder<AnimatorCondition>& t) {
     t.Field("parameter", &AnimatorCondition::parameter)
@@ -89,15 +92,18 @@ struct AnimatorCondition {
 };
 
 struct AnimatorState {
-  std::string name;
+  // What every frame reads comes first, in one cache line.
   AssetRef<AnimationClip> clip;
   float speed = 1.0f;
   bool loop = false;
   // Set when loaded:
-  int shortNameHash = 0;
-  int fullPathHash = 0;          // of "Layer.State"
+  bool hasEvents = false;
+  float clipSeconds = 1.0f;      // the clip's length, kept here: every frame reads it
   std::vector<int> transitions;  // indices into the layer's transitions, from this state
   std::vector<int> curveBones;   // per curve of the clip, the controller's bone index
+  int shortNameHash = 0;
+  int fullPathHash = 0;  // of "Layer.State"
+  std::string name;
 
   static void Reflect(TypeBuilder<AnimatorState>& t) {
     t.Field("name", &AnimatorState::name)
@@ -107,7 +113,7 @@ struct AnimatorState {
   }
 
   // Seconds of one pass at speed 1.
-  float clipLength() const { return clip ? clip->length : 1.0f; }
+  float clipLength() const { return clipSeconds; }
 };
 
 struct AnimatorTransition {
@@ -140,15 +146,15 @@ struct AnimatorTransition {
 };
 
 struct AnimatorLayer {
-  std::string name;
-  float weight = 1.0f;
+  // What every frame reads comes first, in one cache line.
   AnimatorLayerBlending blending = AnimatorLayerBlending::Override;
+  float weight = 1.0f;
   std::vector<AnimatorState> states;
-  std::string defaultState;  // empty: the first state
   std::vector<AnimatorTransition> transitions;
-  // Set when loaded:
-  int defaultIndex = 0;
-  std::vector<int> anyStateTransitions;
+  std::vector<int> anyStateTransitions;  // set when loaded
+  int defaultIndex = 0;                  // set when loaded
+  std::string name;
+  std::string defaultState;  // empty: the first state
 
   static void Reflect(TypeBuilder<AnimatorLayer>& t) {
     t.Field("name", &AnimatorLayer::name)

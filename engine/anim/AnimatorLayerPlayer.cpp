@@ -99,7 +99,7 @@ void AnimatorLayerPlayer::Advance(const AnimatorLayer& layer, float deltaTime,
     if (inTransition_) Collect(layer.states[static_cast<size_t>(next_.state)], next_, events);
   }
   current_.fresh = false;
-  next_.fresh = false;
+  if (inTransition_) next_.fresh = false;  // a fade starts `next_` afresh
   if (inTransition_ && progress_ >= 1.0) {
     current_ = next_;
     inTransition_ = false;
@@ -111,7 +111,7 @@ void AnimatorLayerPlayer::Advance(const AnimatorLayer& layer, float deltaTime,
 
 void AnimatorLayerPlayer::Collect(const AnimatorState& state, const Playback& playback,
                                   std::vector<const ClipEvent*>& events) {
-  if (!state.clip || state.clip->events.empty() || playback.time < playback.previous) return;
+  if (!state.hasEvents || playback.time < playback.previous) return;
   const double from = playback.previous;
   const double to = playback.time;
   auto passed = [&](double at) {

@@ -57,27 +57,28 @@ class AnimatorLayerPlayer {
   bool TryTransition(const AnimatorLayer& layer, int index, AnimatorParameters& parameters);
   void SourcePose(const AnimatorLayer& layer, const AnimPose& below, AnimPose& out) const;
 
-  float weight_ = 1.0f;
+  // What every frame reads comes first: the state playing, the weight, and the held
+  // or sampled shape; what only a cross-fade needs follows.
   Playback current_;
-  Playback next_;
+  float weight_ = 1.0f;
   bool inTransition_ = false;
   bool sourceFrozen_ = false;  // a cross-fade cut short: blend from the pose it showed
-  double progress_ = 0.0;
-  float duration_ = 0.0f;
-  bool fixedDuration_ = false;
-  // What the layer showed in the last frame; an additive layer playing one state keeps
-  // it as `held_` alone (`poseHeld_`) and writes it out only when a cut-short fade
-  // needs it.
-  AnimPose pose_;
-  AnimPose frozen_;  // the source pose of a cross-fade that cut another short
   bool poseValid_ = false;
+  // An additive layer playing one state keeps what it shows as `held_` alone
+  // (`poseHeld_`) and writes it out to `pose_` only when a cut-short fade needs it.
+  bool poseHeld_ = false;
+  AdditiveSample held_;
   // An override layer at full weight playing one state samples it straight into the
   // result (it covers every channel it animates), and keeps only what it sampled:
   // `pose_` is written out from it when a cut-short fade needs it.
   const AnimatorState* sampledState_ = nullptr;
   double sampledTime_ = 0.0;
-  AdditiveSample held_;
-  bool poseHeld_ = false;
+  Playback next_;
+  double progress_ = 0.0;
+  float duration_ = 0.0f;
+  bool fixedDuration_ = false;
+  AnimPose pose_;    // what the layer showed in the last frame
+  AnimPose frozen_;  // the source pose of a cross-fade that cut another short
 };
 
 }  // namespace ml

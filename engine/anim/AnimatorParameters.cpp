@@ -3,7 +3,6 @@
 namespace ml {
 
 void AnimatorParameters::Reset(const AnimatorController& controller) {
-  controller_ = &controller;
   values_.resize(controller.parameters.size());
   for (size_t i = 0; i < values_.size(); ++i) {
     const AnimatorParameter& p = controller.parameters[i];
@@ -14,8 +13,7 @@ void AnimatorParameters::Reset(const AnimatorController& controller) {
 
 bool AnimatorParameters::Holds(const AnimatorCondition& c) const {
   const Value& v = values_[static_cast<size_t>(c.parameterIndex)];
-  const bool isFloat = controller_->parameters[static_cast<size_t>(c.parameterIndex)].type ==
-                       AnimatorParameterType::Float;
+  const bool isFloat = c.parameterType == AnimatorParameterType::Float;
   // Whole numbers compare exactly.
   const double number = isFloat ? static_cast<double>(v.number) : static_cast<double>(v.whole);
   const double threshold = c.threshold;
@@ -46,7 +44,7 @@ bool AnimatorParameters::HoldAll(const AnimatorTransition& transition) const {
 void AnimatorParameters::ConsumeTriggers(const AnimatorTransition& transition) {
   for (const AnimatorCondition& c : transition.conditions) {
     const auto index = static_cast<size_t>(c.parameterIndex);
-    if (controller_->parameters[index].type == AnimatorParameterType::Trigger) {
+    if (c.parameterType == AnimatorParameterType::Trigger) {
       values_[index].flag = false;
     }
   }

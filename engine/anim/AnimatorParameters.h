@@ -29,7 +29,6 @@ class AnimatorParameters {
     float number = 0.0f;
     int whole = 0;
   };
-  const AnimatorController* controller_ = nullptr;
   std::vector<Value> values_;
 };
 
