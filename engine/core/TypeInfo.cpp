@@ -111,6 +111,7 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
   types_.push_back(std::move(info));
   byName_[name] = raw;
   byType_[type] = raw;
+  byTypeName_[type.name()] = raw;
   return *raw;
 }
 
@@ -120,6 +121,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  // The same name string is the same type; only a type whose run-time type information
+  // lives in more than one copy (another shared library's) needs the full comparison.
+  if (auto it = byTypeName_.find(type.name()); it != byTypeName_.end()) return it->second;
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
 }

@@ -177,6 +177,9 @@ class TypeRegistry {
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  // Keyed by the address of the type's name string: hashing a type_index hashes the
+  // whole mangled name, and components are looked up by type at every load and message.
+  std::unordered_map<const char*, TypeInfo*> byTypeName_;
 };
 
 }  // namespace ml
