@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace ml {
 namespace {
 
@@ -451,61 +453,11 @@ void Parser::Number(Node& node) {
   }
 }
 
-// A double as the content's messages have always shown it: the shortest digits that
-// read back to it, a fraction or exponent always written, "e+20" and "e-05" style.
+// A double as the content's messages have always shown it: as the general-purpose JSON
+// library writes it (the shortest digits that read back to it, a fraction or exponent
+// always written), which the trace and the preferences still use.
 void DumpDouble(double d, std::string& out) {
-  if (!std::isfinite(d)) {
-    out += "null";
-    return;
-  }
-  if (d == 0.0) {
-    out += std::signbit(d) ? "-0.0" : "0.0";
-    return;
-  }
-  char buffer[40];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, d);
-    if (std::strtod(buffer, nullptr) == d) break;
-  }
-  // buffer: [-]d[.ddd]e(+|-)xx
-  std::string_view text(buffer);
-  if (text.front() == '-') {
-    out += '-';
-    text.remove_prefix(1);
-  }
-  const size_t e = text.find('e');
-  std::string digits;
-  for (char c : text.substr(0, e)) {
-    if (c != '.') digits += c;
-  }
-  const int k = static_cast<int>(digits.size());
-  const int n = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;  // the point's place
-  constexpr int kMinExp = -4;
-  constexpr int kMaxExp = 15;
-  if (k <= n && n <= kMaxExp) {
-    out += digits;
-    out.append(static_cast<size_t>(n - k), '0');
-    out += ".0";
-  } else if (0 < n && n <= kMaxExp) {
-    out += digits.substr(0, static_cast<size_t>(n));
-    out += '.';
-    out += digits.substr(static_cast<size_t>(n));
-  } else if (kMinExp < n && n <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-n), '0');
-    out += digits;
-  } else {
-    out += digits[0];
-    if (k > 1) {
-      out += '.';
-      out += digits.substr(1);
-    }
-    const int exponent = n - 1;
-    out += exponent < 0 ? "e-" : "e+";
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
-  }
+  out += nlohmann::json(d).dump();
 }
 
 void DumpString(std::string_view s, std::string& out) {
