@@ -66,6 +66,7 @@ void Animator::Rebind() {
   for (size_t i = 0; i < bones_.size(); ++i) {
     SceneObject* target = sceneObject().Find(c.bonePaths()[i]);
     bones_[i].transform = target ? &target->transform() : nullptr;
+    bones_[i].target = target ? &target->transform() : nullptr;
     bones_[i].channels = c.boneChannels()[i];
     AnimPose::Bone& bind = bindPose_[i];
     if (target) {
@@ -74,6 +75,7 @@ void Animator::Rebind() {
       bind.scale = target->transform().localScale();
     }
   }
+  bonesResolvedAt_ = Object::releases();
   bound_ = true;
 }
 
@@ -250,9 +252,15 @@ void Animator::Evaluate(float deltaTime) {
   SendEvents();
 }
 
+void Animator::ResolveBones() {
+  for (Bone& bone : bones_) bone.target = bone.transform.Get();
+  bonesResolvedAt_ = Object::releases();
+}
+
 void Animator::WritePose() {
+  if (bonesResolvedAt_ != Object::releases()) ResolveBones();
   for (size_t i = 0; i < bones_.size(); ++i) {
-    Transform* target = bones_[i].transform.Get();
+    Transform* target = bones_[i].target;
     if (!target) continue;
     const AnimPose::Bone& pose = result_[i];
     if (bones_[i].channels & kPositionChannel) target->SetLocalPosition(pose.position);

@@ -124,6 +124,7 @@ class Animator final : public Component {
  private:
   struct Bone {
     Ref<Transform> transform;
+    Transform* target = nullptr;  // the transform resolved, while no object was released
     uint8_t channels = 0;
   };
 
@@ -137,6 +138,8 @@ class Animator final : public Component {
   AnimatorLayerPlayer* Layer(int layer, int stateHash, int& state);
   AnimatorStateInfo Info(int layer, const AnimatorLayerPlayer::Playback& playback) const;
   void WritePose();
+  // Resolves every bone's handle again, once an object was released since the last time.
+  void ResolveBones();
   void SendEvents();
   void SetTriggerMethod(const std::string& name) { SetTrigger(std::string_view(name)); }
   void ResetTriggerMethod(const std::string& name) { ResetTrigger(std::string_view(name)); }
@@ -149,6 +152,7 @@ class Animator final : public Component {
   AnimatorParameters parameters_;
   std::vector<AnimatorLayerPlayer> layers_;
   std::vector<Bone> bones_;
+  uint64_t bonesResolvedAt_ = 0;  // Object::releases() when the bones were resolved
   AnimPose bindPose_;
   AnimPose result_;
   AnimPose scratch_;

@@ -3,18 +3,12 @@
 #include <vector>
 
 namespace ml {
-namespace {
-
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
 
 // Slot 0 is reserved so that a zero handle never resolves. The free list always has
 // room for every slot, made when the table grows (an object being made), so that
 // destroying an object, in a frame, frees its slot without allocating.
 struct SlotTable {
-  std::vector<Slot> slots{1};
+  std::vector<Object::Slot> slots{1};
   std::vector<uint32_t> freeList;
 
   ObjectHandle Acquire(Object* object) {
@@ -26,6 +20,8 @@ struct SlotTable {
       index = static_cast<uint32_t>(slots.size());
       slots.emplace_back();
       if (freeList.capacity() < slots.size()) freeList.reserve(slots.capacity());
+      Object::slots_ = slots.data();
+      Object::slotCount_ = static_cast<uint32_t>(slots.size());
     }
     slots[index].object = object;
     return {index, slots[index].generation};
@@ -33,13 +29,16 @@ struct SlotTable {
 
   void Release(ObjectHandle handle) {
     if (handle.index == 0 || handle.index >= slots.size()) return;
-    Slot& slot = slots[handle.index];
+    Object::Slot& slot = slots[handle.index];
     if (slot.generation != handle.generation) return;
     slot.object = nullptr;
     ++slot.generation;
+    ++Object::releases_;
     freeList.push_back(handle.index);
   }
 };
+
+namespace {
 
 // Never destroyed: objects may still be released while other statics (the scene
 // manager among them) are torn down at exit.
@@ -58,13 +57,6 @@ Object::~Object() {
 
 void Object::Invalidate() {
   Table().Release(handle_);
-}
-
-Object* Object::Resolve(ObjectHandle handle) {
-  const SlotTable& table = Table();
-  if (handle.index == 0 || handle.index >= table.slots.size()) return nullptr;
-  const Slot& slot = table.slots[handle.index];
-  return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
 }  // namespace ml
