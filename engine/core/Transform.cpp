@@ -24,11 +24,28 @@ bool IsEven(const glm::vec3& scale) {
 }  // namespace
 
 glm::quat EulerToQuat(const glm::vec3& e) {
-  const glm::vec3 r = glm::radians(e);
-  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-  return glm::normalize(qy * qx * qz);
+  // yaw * pitch * roll, each a turn about one axis, multiplied out without the terms the
+  // axes' zeros make. A sum of what is left has the bits of the whole product's unless
+  // it comes out zero: then the zero's sign hangs on the dropped terms too, so that one
+  // component is summed whole (a turn about a single axis, an angle of zero).
+  const glm::vec3 half = glm::radians(e) * 0.5f;
+  const float sx = std::sin(half.x), cx = std::cos(half.x);
+  const float sy = std::sin(half.y), cy = std::cos(half.y);
+  const float sz = std::sin(half.z), cz = std::cos(half.z);
+  // The zeros of a turn's other axes, times its sine.
+  const float zx = 0.0f * sx, zy = 0.0f * sy, zz = 0.0f * sz;
+  glm::quat p(cy * cx, cy * sx, sy * cx, -(sy * sx));  // yaw * pitch
+  if (p.w == 0.0f) p.w = cy * cx - zy * sx - sy * zx - zy * zx;
+  if (p.x == 0.0f) p.x = cy * sx + zy * cx + sy * zx - zy * zx;
+  if (p.y == 0.0f) p.y = cy * zx + sy * cx + zy * sx - zy * zx;
+  if (p.z == 0.0f) p.z = cy * zx + zy * cx + zy * zx - sy * sx;
+  glm::quat q(p.w * cz - p.z * sz, p.x * cz + p.y * sz, p.y * cz - p.x * sz,
+              p.w * sz + p.z * cz);  // * roll
+  if (q.w == 0.0f) q.w = p.w * cz - p.x * zz - p.y * zz - p.z * sz;
+  if (q.x == 0.0f) q.x = p.w * zz + p.x * cz + p.y * sz - p.z * zz;
+  if (q.y == 0.0f) q.y = p.w * zz + p.y * cz + p.z * zz - p.x * sz;
+  if (q.z == 0.0f) q.z = p.w * sz + p.z * cz + p.x * zz - p.y * zz;
+  return glm::normalize(q);
 }
 
 glm::vec3 QuatToEuler(const glm::quat& q) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/SceneManager.h"
@@ -32,6 +34,25 @@ TEST(Euler, PositiveYawTurnsForwardTowardPlusXAndPitchTiltsItDown) {
                            glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)) *
                            glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 0, 1));
   EXPECT_TRUE(Near(q * glm::vec3(1, 2, 3), manual * glm::vec3(1, 2, 3)));
+}
+
+// The turn is multiplied out by hand; it must keep the bits of the three axis turns'
+// product, zeros' signs included (bones' poses and the colliders on them come from it).
+TEST(Euler, TurnHoldsTheBitsOfTheAxisTurnsProduct) {
+  const float angles[] = {0.0f,   -0.0f, 90.0f,  -90.0f, 180.0f,  360.0f,
+                          270.0f, 33.3f, -1e-3f, 1e-30f, -1e-30f, 719.5f};
+  for (float x : angles) {
+    for (float y : angles) {
+      for (float z : angles) {
+        const glm::vec3 r = glm::radians(glm::vec3(x, y, z));
+        const glm::quat product = glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                                                 glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                                 glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+        const glm::quat turn = ml::EulerToQuat({x, y, z});
+        EXPECT_EQ(std::memcmp(&turn, &product, sizeof turn), 0) << x << " " << y << " " << z;
+      }
+    }
+  }
 }
 
 class Hierarchy : public support::EngineFixture {
