@@ -166,6 +166,14 @@ TEST_F(LifecycleTest, ADestroyedBoneIsSkipped) {
   Run(0.3f);
   EXPECT_EQ(Bone(a, "Body").localPosition(), glm::vec3(1, 0, 0));
   EXPECT_EQ(a.sceneObject().Find("Arm"), nullptr);
+  // Objects made after it may take its handle slot or its memory: none is animated.
+  std::vector<ml::SceneObject*> strangers;
+  for (int i = 0; i < 8; ++i) strangers.push_back(&scene->CreateObject("Stranger"));
+  Run(0.2f);
+  for (ml::SceneObject* stranger : strangers) {
+    EXPECT_EQ(stranger->transform().localPosition(), glm::vec3(0, 0, 0));
+  }
+  EXPECT_EQ(Bone(a, "Body").localPosition(), glm::vec3(1, 0, 0));
 }
 
 TEST_F(LifecycleTest, WithoutAControllerEverythingIsQuiet) {
