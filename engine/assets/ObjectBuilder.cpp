@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "engine/assets/OverrideMerge.h"
 #include "engine/core/Reflection.h"
@@ -91,22 +92,22 @@ SceneObject& ObjectBuilder::BuildFromTemplate(JsonValue node, SceneObject* paren
   for (const Overridden& o : copying.overridden) {
     LoadContext::AtPath at(ctx_, o.path);
     ctx_.owner = &o.component->sceneObject();
-    ReadComponent(o.json, *o.component, *TypeRegistry::Instance().TypeOf(*o.component));
+    ReadComponent(o.json, *o.component, *o.type);
   }
   return copy;
 }
 
 SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, JsonValue over,
                                               SceneObject* parent, Copying& copying) {
+  const size_t copiedFrom = copying.pairs.size();
   SceneObject& copy = scene_.CopyObject(original, parent, copying.map, copying.pairs);
-  const size_t copied = copy.components().size();
   if (over.IsObject()) {
     std::string name;
     if (ReadIfPresent(over, "name", name, ctx_)) copy.SetName(std::move(name));
     ReadObjectFields(over, copy);
     if (over.Contains("components")) {
       LoadContext::PathScope scope(ctx_, "components");
-      OverrideComponents(over["components"], copy, copied, copying);
+      OverrideComponents(over["components"], copy, copiedFrom, copying);
     }
   }
   CopyChildren(original, over, copy, copying);
@@ -134,24 +135,25 @@ void ObjectBuilder::ReadObjectFields(JsonValue node, SceneObject& object) {
 
 // An override component merges into the copy's first unmatched component of its type
 // (its fields read once the copy's are in); one with no such component is added.
-void ObjectBuilder::OverrideComponents(JsonValue list, SceneObject& copy, size_t copied,
+void ObjectBuilder::OverrideComponents(JsonValue list, SceneObject& copy, size_t copiedFrom,
                                        Copying& copying) {
   if (!list.IsArray()) ctx_.Fail("expected an array");
-  std::vector<bool> matched(copied, false);
+  // The copied components, the transform aside, in the copy's order.
+  const std::span<const Scene::CopiedComponent> copied(copying.pairs.data() + copiedFrom,
+                                                       copying.pairs.size() - copiedFrom);
+  std::vector<bool> matched(copied.size(), false);
   for (size_t i = 0; i < list.Size(); ++i) {
     LoadContext::PathScope item(ctx_, std::to_string(i));
     const JsonValue over = list[i];
     const std::string_view type = StringField(over, "type");
-    Component* target = nullptr;
-    // From 1: the transform is no component of the file.
-    for (size_t c = 1; c < copied && !target && !type.empty(); ++c) {
-      Component* candidate = copy.components()[c].get();
-      if (matched[c] || TypeRegistry::Instance().TypeOf(*candidate)->name != type) continue;
+    const Scene::CopiedComponent* target = nullptr;
+    for (size_t c = 0; c < copied.size() && !target && !type.empty(); ++c) {
+      if (matched[c] || copied[c].type->name != type) continue;
       matched[c] = true;
-      target = candidate;
+      target = &copied[c];
     }
     if (target) {
-      copying.overridden.push_back({target, over, ctx_.path()});
+      copying.overridden.push_back({target->to, target->type, over, ctx_.path()});
     } else {
       AddComponent(over, copy);
     }

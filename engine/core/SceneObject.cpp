@@ -5,7 +5,8 @@
 
 namespace ml {
 
-SceneObject::SceneObject(Scene& scene) : scene_(&scene) {
+SceneObject::SceneObject(Scene& scene, size_t componentRoom) : scene_(&scene) {
+  components_.reserve(componentRoom);
   auto transform = std::make_unique<Transform>();
   transform->owner_ = this;
   transform_ = transform.get();

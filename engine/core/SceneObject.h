@@ -18,7 +18,9 @@ class Scene;
 
 class SceneObject final : public Object {
  public:
-  explicit SceneObject(Scene& scene);
+  // `componentRoom`: the components it is made for, its transform included (room kept
+  // for them at once).
+  explicit SceneObject(Scene& scene, size_t componentRoom = 1);
   ~SceneObject() override;
 
   Scene& scene() const { return *scene_; }
