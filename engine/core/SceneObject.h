@@ -111,6 +111,10 @@ class SceneObject final : public Object {
   mutable uint8_t nextLookup_ = 0;  // the entry a new answer replaces
   mutable bool watchesLayout_ = false;
   uint32_t layoutChanges_ = 0;
+  // The transform lives in the object's own block (one allocation less for each object,
+  // and beside it in memory); its entry in `components_` owns nothing. Declared last, so
+  // it is destroyed first, ahead of the other components, as the list would.
+  Transform ownTransform_;
 };
 
 template <class T>
