@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/OverrideMerge.h"
 #include "engine/core/Reflection.h"
 
 namespace ml {
@@ -20,14 +20,6 @@ std::string_view StringField(JsonValue j, std::string_view key) {
   return j[key].AsString();
 }
 
-// The same on a tree being merged.
-std::string EditableString(const Json& j, const char* key) {
-  if (!j.is_object()) return {};
-  const auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// Whether an override child merges into an object of that name rather than adding one.
 // Reads `node[key]` into `value` when the node has the key, which any message names.
 template <typename T>
 bool ReadIfPresent(JsonValue node, const char* key, T& value, LoadContext& ctx) {
@@ -51,87 +43,14 @@ void ForEachItem(JsonValue node, const char* key, LoadContext& ctx, Each&& each)
   }
 }
 
+// Whether an override child merges into an object of that name rather than adding one.
 bool MergesByName(JsonValue child) {
   return child.IsObject() && !child.Contains("template") && child["name"].IsString();
 }
 
-bool EditableMergesByName(const Json& child) {
-  return child.is_object() && !child.contains("template") && child.contains("name") &&
-         child["name"].is_string();
-}
-
-// Two sets of overrides for one object as one: the later's plain keys replace, its
-// components merge into the earlier's first unmatched one of their type, its children
-// into the earlier's of the same name. Only when a file names one child twice.
-Json Merge(Json base, const Json& over) {
-  for (auto it = over.begin(); it != over.end(); ++it) {
-    if (it.key() == "template") continue;
-    if (it.key() == "components" && it.value().is_array() && base["components"].is_array()) {
-      Json& list = base["components"];
-      std::vector<bool> matched(list.size(), false);
-      for (const Json& component : it.value()) {
-        bool merged = false;
-        for (size_t i = 0; i < matched.size() && !merged && component.is_object(); ++i) {
-          if (matched[i] || EditableString(list[i], "type") != EditableString(component, "type"))
-            continue;
-          for (auto f = component.begin(); f != component.end(); ++f) list[i][f.key()] = f.value();
-          matched[i] = merged = true;
-        }
-        if (!merged) list.push_back(component);
-      }
-    } else if (it.key() == "children" && it.value().is_array() && base["children"].is_array()) {
-      Json& list = base["children"];
-      for (const Json& child : it.value()) {
-        auto existing = std::find_if(list.begin(), list.end(), [&child](const Json& e) {
-          return EditableMergesByName(child) && EditableString(e, "name") == child["name"];
-        });
-        if (existing != list.end()) {
-          *existing = Merge(std::move(*existing), child);
-        } else {
-          list.push_back(child);
-        }
-      }
-    } else {
-      base[it.key()] = it.value();
-    }
-  }
-  return base;
-}
-
-// A node as a tree that can be merged: only when a file names one child twice.
-Json Editable(JsonValue v) {
-  switch (v.kind()) {
-    case JsonKind::Null:
-      return nullptr;
-    case JsonKind::Bool:
-      return v.AsBool();
-    case JsonKind::Integer:
-      return v.AsInt64();
-    case JsonKind::Unsigned:
-      return static_cast<uint64_t>(v.AsInt64());
-    case JsonKind::Float:
-      return v.AsDouble();
-    case JsonKind::String:
-      return std::string(v.AsString());
-    case JsonKind::Array: {
-      Json out = Json::array();
-      for (size_t i = 0; i < v.Size(); ++i) out.push_back(Editable(v[i]));
-      return out;
-    }
-    case JsonKind::Object:
-      break;
-  }
-  Json out = Json::object();
-  for (size_t i = 0; i < v.Size(); ++i) out[std::string(v.KeyAt(i))] = Editable(v[i]);
-  return out;
-}
-
-// The two sets of overrides merged, read back as a node like any file's (doubles are
-// written so that they read back to the same bits, whole numbers as they were).
-std::unique_ptr<JsonTree> Merged(JsonValue base, JsonValue over) {
-  const Json merged = Merge(Editable(base), Editable(over));
-  constexpr int kNoDeeperThanTheFiles = 1 << 16;
-  return std::make_unique<JsonTree>(JsonTree::Parse(merged.dump(), kNoDeeperThanTheFiles));
+// The two sets of overrides of a child named twice, as one node like any file's.
+std::unique_ptr<JsonTree> Merged(JsonValue earlier, JsonValue later) {
+  return std::make_unique<JsonTree>(MergeOverrides(earlier, later));
 }
 
 }  // namespace
@@ -173,22 +92,22 @@ SceneObject& ObjectBuilder::BuildFromTemplate(JsonValue node, SceneObject* paren
   for (const Overridden& o : copying.overridden) {
     LoadContext::AtPath at(ctx_, o.path);
     ctx_.owner = &o.component->sceneObject();
-    ReadComponent(o.json, *o.component, *TypeRegistry::Instance().TypeOf(*o.component));
+    ReadComponent(o.json, *o.component, *o.type);
   }
   return copy;
 }
 
 SceneObject& ObjectBuilder::CopyWithOverrides(const SceneObject& original, JsonValue over,
                                               SceneObject* parent, Copying& copying) {
+  const size_t copiedFrom = copying.pairs.size();
   SceneObject& copy = scene_.CopyObject(original, parent, copying.map, copying.pairs);
-  const size_t copied = copy.components().size();
   if (over.IsObject()) {
     std::string name;
     if (ReadIfPresent(over, "name", name, ctx_)) copy.SetName(std::move(name));
     ReadObjectFields(over, copy);
     if (over.Contains("components")) {
       LoadContext::PathScope scope(ctx_, "components");
-      OverrideComponents(over["components"], copy, copied, copying);
+      OverrideComponents(over["components"], copy, copiedFrom, copying);
     }
   }
   CopyChildren(original, over, copy, copying);
@@ -216,24 +135,25 @@ void ObjectBuilder::ReadObjectFields(JsonValue node, SceneObject& object) {
 
 // An override component merges into the copy's first unmatched component of its type
 // (its fields read once the copy's are in); one with no such component is added.
-void ObjectBuilder::OverrideComponents(JsonValue list, SceneObject& copy, size_t copied,
+void ObjectBuilder::OverrideComponents(JsonValue list, SceneObject& copy, size_t copiedFrom,
                                        Copying& copying) {
   if (!list.IsArray()) ctx_.Fail("expected an array");
-  std::vector<bool> matched(copied, false);
+  // The copied components, the transform aside, in the copy's order.
+  const std::span<const Scene::CopiedComponent> copied(copying.pairs.data() + copiedFrom,
+                                                       copying.pairs.size() - copiedFrom);
+  std::vector<bool> matched(copied.size(), false);
   for (size_t i = 0; i < list.Size(); ++i) {
     LoadContext::PathScope item(ctx_, std::to_string(i));
     const JsonValue over = list[i];
     const std::string_view type = StringField(over, "type");
-    Component* target = nullptr;
-    // From 1: the transform is no component of the file.
-    for (size_t c = 1; c < copied && !target && !type.empty(); ++c) {
-      Component* candidate = copy.components()[c].get();
-      if (matched[c] || TypeRegistry::Instance().TypeOf(*candidate)->name != type) continue;
+    const Scene::CopiedComponent* target = nullptr;
+    for (size_t c = 0; c < copied.size() && !target && !type.empty(); ++c) {
+      if (matched[c] || copied[c].type->name != type) continue;
       matched[c] = true;
-      target = candidate;
+      target = &copied[c];
     }
     if (target) {
-      copying.overridden.push_back({target, over, ctx_.path()});
+      copying.overridden.push_back({target->to, target->type, over, ctx_.path()});
     } else {
       AddComponent(over, copy);
     }

@@ -34,6 +34,7 @@ class ObjectBuilder {
   // fields are in.
   struct Overridden {
     Component* component;
+    const TypeInfo* type;
     JsonValue json;
     std::vector<std::string> path;
   };
@@ -50,7 +51,8 @@ class ObjectBuilder {
   SceneObject& CopyWithOverrides(const SceneObject& original, JsonValue over, SceneObject* parent,
                                  Copying& copying);
   void ReadObjectFields(JsonValue node, SceneObject& object);
-  void OverrideComponents(JsonValue list, SceneObject& copy, size_t copied, Copying& copying);
+  // `copiedFrom`: where the copy's components stand in `copying.pairs`.
+  void OverrideComponents(JsonValue list, SceneObject& copy, size_t copiedFrom, Copying& copying);
   void CopyChildren(const SceneObject& original, JsonValue over, SceneObject& copy,
                     Copying& copying);
   Component& AddComponent(JsonValue json, SceneObject& object);

@@ -51,7 +51,11 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
-  auto object = std::make_unique<SceneObject>(*this);
+  return MakeObject(std::move(name), parent, 1);
+}
+
+SceneObject& Scene::MakeObject(std::string name, SceneObject* parent, size_t componentRoom) {
+  auto object = std::make_unique<SceneObject>(*this, componentRoom);
   SceneObject& created = *object;
   created.SetName(std::move(name));
   objects_.push_back(std::move(object));
@@ -130,7 +134,7 @@ SceneObject& Scene::CopyTree(const SceneObject& original, SceneObject* parent, C
 
 SceneObject& Scene::CopyObject(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
                                CopiedComponents& pairs) {
-  SceneObject& copy = CreateObject(original.name(), parent);
+  SceneObject& copy = MakeObject(original.name(), parent, original.components_.size());
   copy.ready_ = false;  // nothing runs until the whole copy is wired
   copy.tag_ = original.tag_;
   copy.activeSelf_ = original.activeSelf_;
@@ -140,6 +144,7 @@ SceneObject& Scene::CopyObject(const SceneObject& original, SceneObject* parent,
   copy.transform().SetLocalScale(from.localScale());
   ctx.Map(&original, &copy);
   ctx.Map(&from, &copy.transform());
+  copy.children_.reserve(original.children_.size());  // in one step, not as they are made
   for (const auto& c : original.components_) {
     if (c.get() == original.transform_ || c->destroyed_) continue;
     const TypeInfo* type = TypeRegistry::Instance().TypeOf(*c);
@@ -153,19 +158,18 @@ SceneObject& Scene::CopyObject(const SceneObject& original, SceneObject* parent,
     component->SetName(c->name());
     component->owner_ = &copy;
     copy.components_.emplace_back(component);
-    copy.ForgetLookups();
     RegisterComponent(*component);
     ctx.Map(c.get(), component);
-    pairs.emplace_back(c.get(), component);
+    pairs.push_back({c.get(), component, type});
   }
+  copy.ForgetLookups();
   return copy;
 }
 
 void Scene::CopyFields(const CopiedComponents& pairs, const CopyContext& ctx) {
   // After the whole copy exists, so references into it can be remapped.
-  for (auto [from, to] : pairs) {
-    const TypeInfo* type = TypeRegistry::Instance().TypeOf(*from);
-    type->Copy(ToErased<Object>(to), ToErased<Object>(const_cast<Component*>(from)), ctx);
+  for (const CopiedComponent& c : pairs) {
+    c.type->Copy(ToErased<Object>(c.to), ToErased<Object>(const_cast<Component*>(c.from)), ctx);
   }
 }
 

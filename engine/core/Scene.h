@@ -14,6 +14,8 @@
 
 namespace ml {
 
+class TypeInfo;
+
 // The component steps, in one place so the rules stay consistent.
 class Lifecycle {
  public:
@@ -56,7 +58,12 @@ class Scene {
   // nested template with overrides among its objects): one object with its components,
   // unready and without its children; then, once the whole copy exists, the copied
   // components' fields, references into the copy remapped to it.
-  using CopiedComponents = std::vector<std::pair<const Component*, Component*>>;
+  struct CopiedComponent {
+    const Component* from;
+    Component* to;
+    const TypeInfo* type;  // found once, for the copy and for its fields
+  };
+  using CopiedComponents = std::vector<CopiedComponent>;
   SceneObject& CopyObject(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
                           CopiedComponents& pairs);
   static void CopyFields(const CopiedComponents& pairs, const class CopyContext& ctx);
@@ -84,6 +91,7 @@ class Scene {
   friend class Transform;
   friend class Lifecycle;
 
+  SceneObject& MakeObject(std::string name, SceneObject* parent, size_t componentRoom);
   void Reparent(SceneObject& object, SceneObject* newParent);
   void RegisterComponent(Component& component);
   void DestroyNow(SceneObject& object);

@@ -5,14 +5,18 @@
 
 namespace ml {
 
-SceneObject::SceneObject(Scene& scene) : scene_(&scene) {
-  auto transform = std::make_unique<Transform>();
-  transform->owner_ = this;
-  transform_ = transform.get();
-  components_.push_back(std::move(transform));
+SceneObject::SceneObject(Scene& scene, size_t componentRoom) : scene_(&scene) {
+  components_.reserve(componentRoom);
+  ownTransform_.owner_ = this;
+  transform_ = &ownTransform_;
+  components_.emplace_back(&ownTransform_);
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  for (std::unique_ptr<Component>& c : components_) {
+    if (c.get() == &ownTransform_) c.release();
+  }
+}
 
 bool SceneObject::activeInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_) {

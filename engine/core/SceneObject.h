@@ -18,7 +18,9 @@ class Scene;
 
 class SceneObject final : public Object {
  public:
-  explicit SceneObject(Scene& scene);
+  // `componentRoom`: the components it is made for, its transform included (room kept
+  // for them at once).
+  explicit SceneObject(Scene& scene, size_t componentRoom = 1);
   ~SceneObject() override;
 
   Scene& scene() const { return *scene_; }
@@ -109,6 +111,10 @@ class SceneObject final : public Object {
   mutable uint8_t nextLookup_ = 0;  // the entry a new answer replaces
   mutable bool watchesLayout_ = false;
   uint32_t layoutChanges_ = 0;
+  // The transform lives in the object's own block (one allocation less for each object,
+  // and beside it in memory); its entry in `components_` owns nothing. Declared last, so
+  // it is destroyed first, ahead of the other components, as the list would.
+  Transform ownTransform_;
 };
 
 template <class T>

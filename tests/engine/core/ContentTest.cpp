@@ -116,6 +116,75 @@ TEST_F(Content, EachNestingOfATemplateIsACopyWithItsOwnOverrides) {
                                               "bPart.Frame", "extra.Frame"}));
 }
 
+// A file that names one child of a template twice: the later overrides go over the
+// earlier ones, each component into the earlier's first unmatched one of its type, which
+// may be one the earlier added or one of the template's it left alone, and their own
+// children into the earlier's of the same name.
+TEST_F(Content, AChildNamedTwiceTakesTheLaterOverridesOverTheEarlier) {
+  Write("templates/kit.json", R"({"name": "Kit", "children": [
+    {"name": "One", "components": [{"type": "Probe", "label": "one"}]},
+    {"name": "Two", "components": [{"type": "Probe", "label": "two"},
+                                   {"type": "Probe", "label": "twoB", "count": 2}]}]})");
+  Write("scenes/Main.json", R"({"objects": [{"name": "K", "template": "templates/kit.json",
+    "children": [
+      {"name": "One", "tag": "First", "position": [1, 0, 0],
+       "components": [{"type": "Probe", "label": "oneA", "words": ["a"]},
+                      {"type": "Probe", "label": "oneAdded"}],
+       "children": [{"name": "Sub", "components": [{"type": "Probe", "label": "sub"}]}]},
+      {"name": "Two", "components": [{"type": "Probe", "label": "twoA"}]},
+      {"name": "One", "tag": "Second",
+       "components": [{"type": "Probe", "count": 9}, {"type": "Probe", "count": 5},
+                      {"type": "Probe", "label": "oneLater"}],
+       "children": [{"name": "Sub", "components": [{"type": "Probe", "count": 3}]},
+                    {"name": "Sub2", "components": [{"type": "Probe", "label": "sub2"}]}]},
+      {"name": "Two", "components": [{"type": "Probe", "count": 7},
+                                     {"type": "Probe", "label": "twoLater"}]}]}]})");
+  ml::SceneManager::Get().LoadSceneNow("Main");
+  ml::Scene& loaded = ml::SceneManager::Get().activeScene();
+  struct Expected {
+    const char* object;
+    std::vector<std::string> labels;
+    std::vector<int> counts;
+  };
+  const Expected table[] = {
+      {"K/One", {"oneA", "oneAdded", "oneLater"}, {9, 5, 0}},
+      {"K/Two", {"twoA", "twoLater"}, {7, 2}},
+      {"K/One/Sub", {"sub"}, {3}},
+      {"K/One/Sub2", {"sub2"}, {0}},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.object);
+    ml::SceneObject* object = loaded.Find(e.object);
+    ASSERT_NE(object, nullptr);
+    std::vector<std::string> labels;
+    std::vector<int> counts;
+    for (const auto& component : object->components()) {
+      if (auto* probe = dynamic_cast<probes::Probe*>(component.get())) {
+        labels.push_back(probe->label);
+        counts.push_back(probe->count);
+      }
+    }
+    EXPECT_EQ(labels, e.labels);
+    EXPECT_EQ(counts, e.counts);
+    EXPECT_EQ(object->children().size(), std::string(e.object) == "K/One" ? 2u : 0u);
+  }
+  ml::SceneObject* one = loaded.Find("K/One");
+  EXPECT_EQ(one->tag(), "Second");
+  EXPECT_FLOAT_EQ(one->transform().localPosition().x, 1.0f) << "what the later leaves out stays";
+  EXPECT_EQ(one->GetComponent<probes::Probe>()->words, std::vector<std::string>{"a"});
+
+  probes::Journal().clear();
+  Step();
+  std::vector<std::string> frames;
+  for (const std::string& line : probes::Journal()) {
+    if (line.ends_with(".Frame")) frames.push_back(line);
+  }
+  EXPECT_EQ(frames,
+            (std::vector<std::string>{"oneA.Frame", "oneAdded.Frame", "oneLater.Frame", "sub.Frame",
+                                      "sub2.Frame", "twoA.Frame", "twoLater.Frame"}))
+      << "components are made in the order of the merged overrides";
+}
+
 TEST_F(Content, AssetsLoadOnceWithDefaultsAndSurviveReloads) {
   Write("settings.json", R"({"type": "Settings", "lives": 7, "mood": "Angry",
                             "notes": [{"text": "hi"}]})");
