@@ -84,6 +84,8 @@ struct FieldTraits<int> : PlainFieldTraits<int> {
 
 // A JSON number as a float, refused (naming the field) when it is not a usable size.
 float CheckedFloat(JsonValue v, const LoadContext& ctx);
+// Whether CheckedFloat takes the number as it is.
+bool IsUsableFloat(JsonValue v);
 
 template <>
 struct FieldTraits<float> : PlainFieldTraits<float> {
@@ -111,10 +113,16 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>>
   static void Load(JsonValue v, V& f, LoadContext& ctx) {
     bool ok = v.IsArray() && v.Size() == static_cast<size_t>(N);
     for (size_t i = 0; ok && i < v.Size(); ++i) ok = v[i].IsNumber();
-    detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
+    if (!ok)
+      detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
     for (int i = 0; i < N; ++i) {
-      LoadContext::PathScope item(ctx, std::to_string(i));
-      f[i] = CheckedFloat(v[static_cast<size_t>(i)], ctx);
+      const JsonValue item = v[static_cast<size_t>(i)];
+      // The item's place is spelled out only for the message (a vector is read thousands of times).
+      if (!IsUsableFloat(item)) {
+        LoadContext::PathScope at(ctx, std::to_string(i));
+        CheckedFloat(item, ctx);
+      }
+      f[i] = static_cast<float>(item.AsDouble());
     }
   }
   static Json Dump(const V& f) {
@@ -258,7 +266,8 @@ requires(!std::derived_from<R, Object>) struct FieldTraits<R> {
   }
   static std::string Kind() { return Info().name; }
   static void Load(JsonValue v, R& f, LoadContext& ctx) {
-    detail::ExpectType<R>(v, v.IsObject(), ctx, ("an object (" + Info().name + ")").c_str());
+    if (!v.IsObject())
+      detail::ExpectType<R>(v, false, ctx, ("an object (" + Info().name + ")").c_str());
     Info().Load(v, &f, ctx);
   }
   static void Copy(R& d, const R& s, const CopyContext& ctx) {

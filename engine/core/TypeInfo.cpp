@@ -140,15 +140,16 @@ void FieldTraits<int>::Load(JsonValue v, int& f, LoadContext& ctx) {
   f = static_cast<int>(d);
 }
 
-float CheckedFloat(JsonValue v, const LoadContext& ctx) {
+bool IsUsableFloat(JsonValue v) {
   // No position, speed, duration or key time of the game comes near a million: a
   // larger number is a slip that would overflow later arithmetic.
   constexpr double kLargest = 1e6;
-  const double d = v.AsDouble();
-  if (!(std::fabs(d) <= kLargest)) {
-    ctx.Fail("expected a number from -1000000 to 1000000, found " + v.Dump());
-  }
-  return static_cast<float>(d);
+  return std::fabs(v.AsDouble()) <= kLargest;
+}
+
+float CheckedFloat(JsonValue v, const LoadContext& ctx) {
+  if (!IsUsableFloat(v)) ctx.Fail("expected a number from -1000000 to 1000000, found " + v.Dump());
+  return static_cast<float>(v.AsDouble());
 }
 
 void FieldTraits<float>::Load(JsonValue v, float& f, LoadContext& ctx) {
