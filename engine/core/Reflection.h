@@ -8,7 +8,9 @@
 //
 // A base that names itself (`static constexpr ml::RegistryName<GameClass> kTypeName{"GameClass"};`)
 // is registered by the first type that derives from it, so no types file registers it again.
+#include <bit>
 #include <concepts>
+#include <cstddef>
 #include <type_traits>
 
 #include <glm/glm.hpp>
@@ -330,6 +332,32 @@ void* ToErased(T* p) {
   }
 }
 
+namespace detail {
+// The places of a T's parts, found once as the type registers, on storage laid out for a
+// T: no T is made there, its address is only converted (to its bases, which are never
+// virtual). Measured from the T's erased address, as FieldInfo::offset is.
+template <class T>
+T* LayoutOf() {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  return reinterpret_cast<T*>(storage);
+}
+
+template <class T, class B>
+std::ptrdiff_t ErasedBaseOffset() {
+  T* t = LayoutOf<T>();
+  return static_cast<char*>(ToErased<B>(static_cast<B*>(t))) - static_cast<char*>(ToErased<T>(t));
+}
+
+template <class T, class M>
+std::ptrdiff_t FieldOffset(M T::*member) {
+  // A pointer to a data member holds the member's distance from its object's address.
+  static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
+  const auto fromObject = std::bit_cast<std::ptrdiff_t>(member);
+  T* t = LayoutOf<T>();
+  return reinterpret_cast<char*>(t) - static_cast<char*>(ToErased<T>(t)) + fromObject;
+}
+}  // namespace detail
+
 template <class T>
 const TypeInfo& Register(std::string name);
 
@@ -350,8 +378,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(std::string name, M T::*member) {
-    info_.fields.push_back({std::move(name), &FieldTypeOf<M>(),
-                            [member](void* p) -> void* { return &(FromErased<T>(p)->*member); }});
+    info_.fields.push_back({std::move(name), &FieldTypeOf<M>(), detail::FieldOffset(member)});
     return *this;
   }
 
@@ -365,11 +392,9 @@ class TypeBuilder {
     }
     if (!base) throw std::logic_error("register base type before " + info_.name);
     info_.base = base;
+    const std::ptrdiff_t baseOffset = detail::ErasedBaseOffset<T, B>();
     for (const FieldInfo& f : base->fields) {
-      auto address = f.address;
-      info_.fields.push_back({f.name, f.type, [address](void* p) -> void* {
-                                return address(ToErased<B>(static_cast<B*>(FromErased<T>(p))));
-                              }});
+      info_.fields.push_back({f.name, f.type, baseOffset + f.offset});
     }
     for (const MethodInfo& m : base->methods) {
       auto invoke = m.invoke;

@@ -3,6 +3,7 @@
 // fields and bindable methods once. That one table loads the type from JSON, copies
 // it when a hierarchy is instantiated (remapping references into the copy), lists it
 // in debug output, and lets UI controls and animation events call methods by name.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,7 +127,12 @@ struct FieldType {
 struct FieldInfo {
   std::string name;
   const FieldType* type;
-  std::function<void*(void* instance)> address;
+  // Where the field lies from an instance's erased address (its Object* for objects):
+  // the type's layout fixes it, so every load, copy and listing finds a field by an
+  // addition, not a call.
+  std::ptrdiff_t offset = 0;
+
+  void* address(void* instance) const { return static_cast<char*>(instance) + offset; }
 };
 
 // The argument of a method bound by name: none, or one bool, int, float or string.
