@@ -121,7 +121,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>>
       const JsonValue item = v[static_cast<size_t>(i)];
       // The item's place is spelled out only for the message (a vector is read thousands of times).
       if (!IsUsableFloat(item)) {
-        LoadContext::PathScope at(ctx, std::to_string(i));
+        LoadContext::PathScope at(ctx, static_cast<size_t>(i));
         CheckedFloat(item, ctx);
       }
       f[i] = static_cast<float>(item.AsDouble());
@@ -243,7 +243,7 @@ struct FieldTraits<std::vector<E>> {
     if (v.IsNull()) return;
     f.resize(v.Size());  // elements keep their addresses while references resolve
     for (size_t i = 0; i < v.Size(); ++i) {
-      LoadContext::PathScope scope(ctx, std::to_string(i));
+      LoadContext::PathScope scope(ctx, i);
       FieldTraits<E>::Load(v[i], f[i], ctx);
     }
   }
