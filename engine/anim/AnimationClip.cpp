@@ -60,13 +60,13 @@ void AnimationClip::OnLoaded() {
       throw ContentError(path(), At("curves", i, "keys"), "a curve needs a key");
     for (size_t k = 0; k < curve.keys.size(); ++k) {
       const float t = curve.keys[k].time;
-      const std::string where = At("curves", i) + At("keys", k, "time");
-      if (!(t >= 0.0f)) throw ContentError(path(), where, "key times count seconds from 0");
-      if (k > 0 && !(t > curve.keys[k - 1].time)) {
-        throw ContentError(path(), where, "key times must increase");
-      }
-      if (length > 0.0f && t > length)
-        throw ContentError(path(), where, "key after the clip's end");
+      // The place is spelled out only for a message: clips have thousands of keys.
+      const auto fail = [&](const char* reason) {
+        throw ContentError(path(), At("curves", i) + At("keys", k, "time"), reason);
+      };
+      if (!(t >= 0.0f)) fail("key times count seconds from 0");
+      if (k > 0 && !(t > curve.keys[k - 1].time)) fail("key times must increase");
+      if (length > 0.0f && t > length) fail("key after the clip's end");
       latest = std::max(latest, t);
     }
     for (size_t j = 0; j < i; ++j) {

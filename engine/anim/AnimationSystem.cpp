@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneManager.h"
@@ -14,9 +16,13 @@ AnimationSystem::AnimationSystem() : System(kPlace, {Stage::Animation}) {
 
 void AnimationSystem::OnSceneLoaded() {
   size_t count = 0;
+  // Animator is final, so its exact type is all a cast would find, and a far cheaper
+  // test than a cast walking every other component's bases (a destroyed component
+  // leaves a gap in the list until the scene compacts it).
+  static_assert(std::is_final_v<Animator>);
   for (Component* component : SceneManager::Get().activeScene().components()) {
-    if (auto* animator = dynamic_cast<Animator*>(component)) {
-      animator->PrepareNow();
+    if (component && typeid(*component) == typeid(Animator)) {
+      static_cast<Animator*>(component)->PrepareNow();
       ++count;
     }
   }

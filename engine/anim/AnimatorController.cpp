@@ -56,15 +56,16 @@ void AnimatorController::OnLoaded() {
 void AnimatorController::CheckParameters() {
   for (size_t i = 0; i < parameters.size(); ++i) {
     AnimatorParameter& p = parameters[i];
-    const std::string where = At("parameters", i) + "/name";
-    if (p.name.empty()) throw ContentError(path(), where, "a parameter needs a name");
+    // Places are spelled out only for a message.
+    const auto where = [i] { return At("parameters", i) + "/name"; };
+    if (p.name.empty()) throw ContentError(path(), where(), "a parameter needs a name");
     p.hash = Animator::StringToHash(p.name);
     for (size_t j = 0; j < i; ++j) {
       if (parameters[j].name == p.name) {
-        throw ContentError(path(), where, "a second parameter named \"" + p.name + "\"");
+        throw ContentError(path(), where(), "a second parameter named \"" + p.name + "\"");
       }
       if (parameters[j].hash == p.hash) {
-        throw ContentError(path(), where,
+        throw ContentError(path(), where(),
                            "shares its identifier with \"" + parameters[j].name + "\"");
       }
     }
@@ -73,34 +74,34 @@ void AnimatorController::CheckParameters() {
 
 void AnimatorController::CheckLayer(size_t index) {
   AnimatorLayer& layer = layers[index];
-  const std::string at = At("layers", index);
-  if (layer.name.empty()) throw ContentError(path(), at + "/name", "a layer needs a name");
+  const auto at = [index] { return At("layers", index); };
+  if (layer.name.empty()) throw ContentError(path(), at() + "/name", "a layer needs a name");
   for (size_t j = 0; j < index; ++j) {
     if (layers[j].name == layer.name) {
-      throw ContentError(path(), at + "/name", "a second layer named \"" + layer.name + "\"");
+      throw ContentError(path(), at() + "/name", "a second layer named \"" + layer.name + "\"");
     }
   }
   if (index == 0 && layer.blending != AnimatorLayerBlending::Override) {
-    throw ContentError(path(), at + "/blending", "the base layer is an Override layer");
+    throw ContentError(path(), at() + "/blending", "the base layer is an Override layer");
   }
   if (!(layer.weight >= 0.0f && layer.weight <= 1.0f)) {
-    throw ContentError(path(), at + "/weight", "a layer weight lies between 0 and 1");
+    throw ContentError(path(), at() + "/weight", "a layer weight lies between 0 and 1");
   }
-  if (layer.states.empty()) throw ContentError(path(), at + "/states", "a layer needs a state");
+  if (layer.states.empty()) throw ContentError(path(), at() + "/states", "a layer needs a state");
   for (size_t s = 0; s < layer.states.size(); ++s) {
     AnimatorState& state = layer.states[s];
-    const std::string where = at + At("states", s);
+    const auto where = [&at, s] { return at() + At("states", s); };
     if (state.name.empty() || state.name == AnimatorTransition::kAnyState) {
-      throw ContentError(path(), where + "/name", "a state needs a name of its own");
+      throw ContentError(path(), where() + "/name", "a state needs a name of its own");
     }
     if (!(state.speed >= 0.0f)) {
-      throw ContentError(path(), where + "/speed", "a state's speed is not negative");
+      throw ContentError(path(), where() + "/speed", "a state's speed is not negative");
     }
     state.shortNameHash = Animator::StringToHash(state.name);
     state.fullPathHash = Animator::StringToHash(layer.name + "." + state.name);
     for (size_t j = 0; j < s; ++j) {
       if (layer.states[j].shortNameHash == state.shortNameHash) {
-        throw ContentError(path(), where + "/name",
+        throw ContentError(path(), where() + "/name",
                            layer.states[j].name == state.name
                                ? "a second state named \"" + state.name + "\""
                                : "shares its identifier with \"" + layer.states[j].name + "\"");
@@ -113,7 +114,7 @@ void AnimatorController::CheckLayer(size_t index) {
   if (!layer.defaultState.empty()) {
     layer.defaultIndex = layer.FindState(Animator::StringToHash(layer.defaultState));
     if (layer.defaultIndex < 0 || layer.states[layer.defaultIndex].name != layer.defaultState) {
-      throw ContentError(path(), at + "/defaultState",
+      throw ContentError(path(), at() + "/defaultState",
                          "no state \"" + layer.defaultState + "\" in layer \"" + layer.name + "\"");
     }
   }
@@ -124,11 +125,13 @@ void AnimatorController::CheckLayer(size_t index) {
 void AnimatorController::CheckTransition(size_t layerIndex, size_t index) {
   AnimatorLayer& layer = layers[layerIndex];
   AnimatorTransition& t = layer.transitions[index];
-  const std::string at = At("layers", layerIndex) + At("transitions", index);
+  const auto at = [layerIndex, index] {
+    return At("layers", layerIndex) + At("transitions", index);
+  };
   auto stateNamed = [&](const std::string& name, const char* field) {
     const int found = layer.FindState(Animator::StringToHash(name));
     if (found < 0 || layer.states[found].name != name) {
-      throw ContentError(path(), at + "/" + field,
+      throw ContentError(path(), at() + "/" + field,
                          "no state \"" + name + "\" in layer \"" + layer.name + "\"");
     }
     return found;
@@ -136,25 +139,26 @@ void AnimatorController::CheckTransition(size_t layerIndex, size_t index) {
   t.fromState = t.from == AnimatorTransition::kAnyState ? -1 : stateNamed(t.from, "from");
   t.toState = stateNamed(t.to, "to");
   if (!(t.duration >= 0.0f))
-    throw ContentError(path(), at + "/duration", "a duration is not negative");
-  if (!(t.offset >= 0.0f)) throw ContentError(path(), at + "/offset", "an offset is not negative");
+    throw ContentError(path(), at() + "/duration", "a duration is not negative");
+  if (!(t.offset >= 0.0f))
+    throw ContentError(path(), at() + "/offset", "an offset is not negative");
   if (t.conditions.empty() && !t.hasExitTime()) {
-    throw ContentError(path(), at, "a transition needs a condition or an exit time");
+    throw ContentError(path(), at(), "a transition needs a condition or an exit time");
   }
   for (size_t c = 0; c < t.conditions.size(); ++c) {
     AnimatorCondition& condition = t.conditions[c];
-    const std::string where = at + At("conditions", c);
+    const auto where = [&at, c] { return at() + At("conditions", c); };
     condition.parameterIndex = FindParameter(Animator::StringToHash(condition.parameter));
     if (condition.parameterIndex < 0 ||
         parameters[condition.parameterIndex].name != condition.parameter) {
-      throw ContentError(path(), where + "/parameter",
+      throw ContentError(path(), where() + "/parameter",
                          "no parameter named \"" + condition.parameter + "\"");
     }
     const AnimatorParameterType type = parameters[condition.parameterIndex].type;
     condition.parameterType = type;
     if (!ModeFits(condition.mode, type)) {
       throw ContentError(
-          path(), where + "/mode",
+          path(), where() + "/mode",
           std::string(
               EnumNames<AnimatorConditionMode>::names[static_cast<size_t>(condition.mode)]) +
               " does not test a " +

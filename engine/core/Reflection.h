@@ -8,7 +8,9 @@
 //
 // A base that names itself (`static constexpr ml::RegistryName<GameClass> kTypeName{"GameClass"};`)
 // is registered by the first type that derives from it, so no types file registers it again.
+#include <bit>
 #include <concepts>
+#include <cstddef>
 #include <type_traits>
 
 #include <glm/glm.hpp>
@@ -84,6 +86,8 @@ struct FieldTraits<int> : PlainFieldTraits<int> {
 
 // A JSON number as a float, refused (naming the field) when it is not a usable size.
 float CheckedFloat(JsonValue v, const LoadContext& ctx);
+// Whether CheckedFloat takes the number as it is.
+bool IsUsableFloat(JsonValue v);
 
 template <>
 struct FieldTraits<float> : PlainFieldTraits<float> {
@@ -111,10 +115,16 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>>
   static void Load(JsonValue v, V& f, LoadContext& ctx) {
     bool ok = v.IsArray() && v.Size() == static_cast<size_t>(N);
     for (size_t i = 0; ok && i < v.Size(); ++i) ok = v[i].IsNumber();
-    detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
+    if (!ok)
+      detail::ExpectType<V>(v, ok, ctx, ("an array of " + std::to_string(N) + " numbers").c_str());
     for (int i = 0; i < N; ++i) {
-      LoadContext::PathScope item(ctx, std::to_string(i));
-      f[i] = CheckedFloat(v[static_cast<size_t>(i)], ctx);
+      const JsonValue item = v[static_cast<size_t>(i)];
+      // The item's place is spelled out only for the message (a vector is read thousands of times).
+      if (!IsUsableFloat(item)) {
+        LoadContext::PathScope at(ctx, static_cast<size_t>(i));
+        CheckedFloat(item, ctx);
+      }
+      f[i] = static_cast<float>(item.AsDouble());
     }
   }
   static Json Dump(const V& f) {
@@ -233,7 +243,7 @@ struct FieldTraits<std::vector<E>> {
     if (v.IsNull()) return;
     f.resize(v.Size());  // elements keep their addresses while references resolve
     for (size_t i = 0; i < v.Size(); ++i) {
-      LoadContext::PathScope scope(ctx, std::to_string(i));
+      LoadContext::PathScope scope(ctx, i);
       FieldTraits<E>::Load(v[i], f[i], ctx);
     }
   }
@@ -258,7 +268,8 @@ requires(!std::derived_from<R, Object>) struct FieldTraits<R> {
   }
   static std::string Kind() { return Info().name; }
   static void Load(JsonValue v, R& f, LoadContext& ctx) {
-    detail::ExpectType<R>(v, v.IsObject(), ctx, ("an object (" + Info().name + ")").c_str());
+    if (!v.IsObject())
+      detail::ExpectType<R>(v, false, ctx, ("an object (" + Info().name + ")").c_str());
     Info().Load(v, &f, ctx);
   }
   static void Copy(R& d, const R& s, const CopyContext& ctx) {
@@ -321,6 +332,32 @@ void* ToErased(T* p) {
   }
 }
 
+namespace detail {
+// The places of a T's parts, found once as the type registers, on storage laid out for a
+// T: no T is made there, its address is only converted (to its bases, which are never
+// virtual). Measured from the T's erased address, as FieldInfo::offset is.
+template <class T>
+T* LayoutOf() {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  return reinterpret_cast<T*>(storage);
+}
+
+template <class T, class B>
+std::ptrdiff_t ErasedBaseOffset() {
+  T* t = LayoutOf<T>();
+  return static_cast<char*>(ToErased<B>(static_cast<B*>(t))) - static_cast<char*>(ToErased<T>(t));
+}
+
+template <class T, class M>
+std::ptrdiff_t FieldOffset(M T::*member) {
+  // A pointer to a data member holds the member's distance from its object's address.
+  static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
+  const auto fromObject = std::bit_cast<std::ptrdiff_t>(member);
+  T* t = LayoutOf<T>();
+  return reinterpret_cast<char*>(t) - static_cast<char*>(ToErased<T>(t)) + fromObject;
+}
+}  // namespace detail
+
 template <class T>
 const TypeInfo& Register(std::string name);
 
@@ -341,8 +378,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(std::string name, M T::*member) {
-    info_.fields.push_back({std::move(name), &FieldTypeOf<M>(),
-                            [member](void* p) -> void* { return &(FromErased<T>(p)->*member); }});
+    info_.fields.push_back({std::move(name), &FieldTypeOf<M>(), detail::FieldOffset(member)});
     return *this;
   }
 
@@ -356,11 +392,9 @@ class TypeBuilder {
     }
     if (!base) throw std::logic_error("register base type before " + info_.name);
     info_.base = base;
+    const std::ptrdiff_t baseOffset = detail::ErasedBaseOffset<T, B>();
     for (const FieldInfo& f : base->fields) {
-      auto address = f.address;
-      info_.fields.push_back({f.name, f.type, [address](void* p) -> void* {
-                                return address(ToErased<B>(static_cast<B*>(FromErased<T>(p))));
-                              }});
+      info_.fields.push_back({f.name, f.type, baseOffset + f.offset});
     }
     for (const MethodInfo& m : base->methods) {
       auto invoke = m.invoke;

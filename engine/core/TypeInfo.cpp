@@ -10,10 +10,35 @@
 
 namespace ml {
 
+std::string LoadContext::Step::Text() const {
+  switch (kind) {
+    case kKey:
+      return std::string(key);
+    case kIndex:
+      return std::to_string(index);
+    case kOwned:
+      break;
+  }
+  return owned;
+}
+
 std::string LoadContext::JsonPath() const {
   std::string out;
-  for (const std::string& segment : path_) out += "/" + segment;
+  for (const Step& step : path_) out.append("/").append(step.Text());
   return out;
+}
+
+std::vector<std::string> LoadContext::path() const {
+  std::vector<std::string> out;
+  out.reserve(path_.size());
+  for (const Step& step : path_) out.push_back(step.Text());
+  return out;
+}
+
+LoadContext::AtPath::AtPath(LoadContext& ctx, const std::vector<std::string>& path) : ctx_(ctx) {
+  saved_.reserve(path.size());
+  for (const std::string& segment : path) saved_.push_back({{}, 0, Step::kOwned, segment});
+  ctx_.path_.swap(saved_);
 }
 
 void LoadContext::Fail(const std::string& reason) const {
@@ -77,7 +102,7 @@ void TypeInfo::Load(JsonValue object, void* instance, LoadContext& ctx,
     bool skipped = false;
     for (std::string_view skip : skipKeys) skipped = skipped || skip == key;
     if (skipped) continue;
-    LoadContext::PathScope scope(ctx, std::string(key));
+    LoadContext::PathScope scope(ctx, key);
     const FieldInfo* field = FindField(key);
     if (!field) ctx.Fail(name + " has no field \"" + std::string(key) + "\"");
     field->type->load(object[i], field->address(instance), ctx);
@@ -140,15 +165,16 @@ void FieldTraits<int>::Load(JsonValue v, int& f, LoadContext& ctx) {
   f = static_cast<int>(d);
 }
 
-float CheckedFloat(JsonValue v, const LoadContext& ctx) {
+bool IsUsableFloat(JsonValue v) {
   // No position, speed, duration or key time of the game comes near a million: a
   // larger number is a slip that would overflow later arithmetic.
   constexpr double kLargest = 1e6;
-  const double d = v.AsDouble();
-  if (!(std::fabs(d) <= kLargest)) {
-    ctx.Fail("expected a number from -1000000 to 1000000, found " + v.Dump());
-  }
-  return static_cast<float>(d);
+  return std::fabs(v.AsDouble()) <= kLargest;
+}
+
+float CheckedFloat(JsonValue v, const LoadContext& ctx) {
+  if (!IsUsableFloat(v)) ctx.Fail("expected a number from -1000000 to 1000000, found " + v.Dump());
+  return static_cast<float>(v.AsDouble());
 }
 
 void FieldTraits<float>::Load(JsonValue v, float& f, LoadContext& ctx) {

@@ -3,6 +3,7 @@
 // fields and bindable methods once. That one table loads the type from JSON, copies
 // it when a hierarchy is instantiated (remapping references into the copy), lists it
 // in debug output, and lets UI controls and animation events call methods by name.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,10 +64,32 @@ class LoadContext {
   // Resolves every reference read so far against the finished hierarchy.
   void ResolveRefs();
 
+ private:
+  // One step of the place being read: a key, an item's index or a name of its own.
+  struct Step {
+    enum Kind : unsigned char { kKey, kIndex, kOwned };
+    std::string_view key;
+    size_t index;
+    Kind kind;
+    std::string owned;
+    std::string Text() const;
+  };
+
+ public:
+  // Steps into the place being read for the scope's lifetime. A key is only viewed: the
+  // JSON tree or the literal it comes from outlives the scope; an index or a name made for
+  // the scope is kept as it is. The text of the place is spelled out only for a message.
   class PathScope {
    public:
-    PathScope(LoadContext& ctx, std::string segment) : ctx_(ctx) {
-      ctx_.path_.push_back(std::move(segment));
+    PathScope(LoadContext& ctx, std::string_view key) : ctx_(ctx) {
+      ctx_.path_.push_back({key, 0, Step::kKey, {}});
+    }
+    PathScope(LoadContext& ctx, const char* key) : PathScope(ctx, std::string_view(key)) {}
+    PathScope(LoadContext& ctx, size_t index) : ctx_(ctx) {
+      ctx_.path_.push_back({{}, index, Step::kIndex, {}});
+    }
+    PathScope(LoadContext& ctx, std::string&& name) : ctx_(ctx) {
+      ctx_.path_.push_back({{}, 0, Step::kOwned, std::move(name)});
     }
     ~PathScope() { ctx_.path_.pop_back(); }
     PathScope(const PathScope&) = delete;
@@ -78,25 +101,23 @@ class LoadContext {
 
   // The path as it stands, to read fields there later (a template's overrides are read
   // over its copy once the whole copy exists).
-  const std::vector<std::string>& path() const { return path_; }
+  std::vector<std::string> path() const;
   class AtPath {
    public:
-    AtPath(LoadContext& ctx, std::vector<std::string> path) : ctx_(ctx), saved_(std::move(path)) {
-      ctx_.path_.swap(saved_);
-    }
+    AtPath(LoadContext& ctx, const std::vector<std::string>& path);
     ~AtPath() { ctx_.path_.swap(saved_); }
     AtPath(const AtPath&) = delete;
     AtPath& operator=(const AtPath&) = delete;
 
    private:
     LoadContext& ctx_;
-    std::vector<std::string> saved_;
+    std::vector<Step> saved_;
   };
 
  private:
   std::string file_;
   AssetLoader* assets_;
-  std::vector<std::string> path_;
+  std::vector<Step> path_;
 };
 
 // Maps originals to their copies while a hierarchy is instantiated: every object is
@@ -126,7 +147,12 @@ struct FieldType {
 struct FieldInfo {
   std::string name;
   const FieldType* type;
-  std::function<void*(void* instance)> address;
+  // Where the field lies from an instance's erased address (its Object* for objects):
+  // the type's layout fixes it, so every load, copy and listing finds a field by an
+  // addition, not a call.
+  std::ptrdiff_t offset = 0;
+
+  void* address(void* instance) const { return static_cast<char*>(instance) + offset; }
 };
 
 // The argument of a method bound by name: none, or one bool, int, float or string.

@@ -1,5 +1,8 @@
 #include "engine/fx/ParticleSystem.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "engine/core/SceneManager.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/fx/RenderList.h"
@@ -11,8 +14,12 @@ void ParticleSystem::OnInstalled() {
 }
 
 void ParticleSystem::OnSceneLoaded() {
+  // ParticleEffect is final: its exact type is a cheaper test than a cast (a destroyed
+  // component leaves a gap in the list until the scene compacts it).
+  static_assert(std::is_final_v<ParticleEffect>);
   for (Component* component : SceneManager::Get().activeScene().components()) {
-    if (auto* effect = dynamic_cast<ParticleEffect*>(component)) effect->ReserveParticles();
+    if (component && typeid(*component) == typeid(ParticleEffect))
+      static_cast<ParticleEffect*>(component)->ReserveParticles();
   }
 }
 
