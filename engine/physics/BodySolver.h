@@ -54,8 +54,10 @@ class BodySolver {
     glm::vec3 pushVelocity, pushSpin;  // out of penetration, for this step only
     float inverseMass;
     glm::vec3 inverseInertiaLocal;
-    glm::mat3 inverseInertia;  // world frame, fixed for the step
+    glm::mat3 inverseInertia;        // world frame, fixed for the step
+    Lanes inverseInertiaColumns[3];  // the same, for the contacts' vectors
     bool asleep;
+    bool weighed;  // its inertia is worked out (a sleeper's only once it is touched)
     bool queried;  // its contacts have been gathered this step
     bool jolted;   // pushed by a force this step
   };
@@ -103,6 +105,7 @@ class BodySolver {
   };
 
   void GatherBodies(float dt);
+  void Weigh(Body& b);
   void GatherLinks();
   void ConfigureAnchor(DistanceJoint& joint) const;
   static void Hold(DistanceJoint& joint);
@@ -173,6 +176,7 @@ class BodySolver {
   // nothing but a twitching figure.
   std::vector<int> chain_;
   std::vector<float> islandRest_;
+  Aabb sleepers_;  // around every sleeper with a collider, while waking around moves
   std::vector<int> contactOrder_, contactStart_, linkOrder_, linkStart_, cursor_;
   ContactCache cache_;
 };

@@ -37,14 +37,18 @@ Face FaceOf(const WorldShape& box, const glm::mat3& axes, int axis, float side) 
 constexpr int kMaxPolygon = 8;
 
 // Keeps the part of a polygon where dot(p, axis) <= limit. A corner on the line is
-// kept and not cut again, so no corner is doubled.
+// kept and not cut again, so no corner is doubled. Each corner's distance from the line
+// is taken once, for both edges it ends.
 int Clip(const glm::vec3* in, int count, const glm::vec3& axis, float limit, glm::vec3* out) {
+  float distance[kMaxPolygon];
+  for (int i = 0; i < count; ++i) distance[i] = glm::dot(in[i], axis) - limit;
   int kept = 0;
   for (int i = 0; i < count; ++i) {
+    const int next = i + 1 < count ? i + 1 : 0;
     const glm::vec3& p = in[i];
-    const glm::vec3& q = in[i + 1 < count ? i + 1 : 0];
-    const float dp = glm::dot(p, axis) - limit;
-    const float dq = glm::dot(q, axis) - limit;
+    const glm::vec3& q = in[next];
+    const float dp = distance[i];
+    const float dq = distance[next];
     const bool pInside = dp <= 0.0f;
     if (pInside && kept < kMaxPolygon) out[kept++] = p;
     if (pInside != (dq <= 0.0f) && kept < kMaxPolygon) out[kept++] = p + (q - p) * (dp / (dp - dq));
