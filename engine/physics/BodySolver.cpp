@@ -182,7 +182,7 @@ void BodySolver::GatherBodies(float dt) {
     const WorldShape* shape =
         b.entry >= 0 ? &world_.entries_[static_cast<size_t>(b.entry)].shape : nullptr;
     b.com = shape ? shape->center : position;
-    b.comOffset = glm::conjugate(b.rotation) * (b.com - position);
+    b.comOffset = b.com - position;  // turned into the body's frame when it is weighed
     b.inverseMass = 1.0f / std::max(rb->mass, 1e-6f);
     // A sleeper whose velocity the game set is woken by it.
     if (rb->sleeping_ &&
@@ -206,8 +206,9 @@ void BodySolver::GatherBodies(float dt) {
   chain_.assign(island_.begin(), island_.end());
 }
 
-// A sleeper's inertia is worked out only when something touches it or wakes it: most
-// of a level's sleepers lie untouched through the step.
+// A sleeper's inertia (and its centre's offset in its own frame) is worked out only when
+// something touches it or wakes it: most of a level's sleepers lie untouched through the
+// step.
 void BodySolver::Weigh(Body& b) {
   if (b.weighed) return;
   b.weighed = true;
@@ -217,6 +218,7 @@ void BodySolver::Weigh(Body& b) {
           ? InertiaOf(world_.entries_[static_cast<size_t>(b.entry)].shape, b.rotation, mass)
           : glm::vec3(0.1f * mass);
   b.inverseInertiaLocal = 1.0f / glm::max(inertia, glm::vec3(1e-9f));
+  b.comOffset = glm::conjugate(b.rotation) * b.comOffset;
   const glm::mat3 r = glm::mat3_cast(b.rotation);
   b.inverseInertia = r * Diagonal(b.inverseInertiaLocal) * glm::transpose(r);
   for (int i = 0; i < 3; ++i) b.inverseInertiaColumns[i] = Load(b.inverseInertia[i]);
@@ -643,13 +645,14 @@ glm::vec3 BodySolver::RelativeVelocity(int a, int b, const glm::vec3& rA,
 
 void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                               const glm::vec3& impulse) {
+  const Lanes push = Load(impulse);
   Body& bodyA = bodies_[static_cast<size_t>(a)];
-  bodyA.velocity += impulse * bodyA.inverseMass;
-  bodyA.spin += bodyA.inverseInertia * glm::cross(rA, impulse);
+  Store(Load(bodyA.velocity) + push * bodyA.inverseMass, bodyA.velocity);
+  Store(Load(bodyA.spin) + Times(bodyA.inverseInertiaColumns, Cross(Load(rA), push)), bodyA.spin);
   if (b >= 0) {
     Body& bodyB = bodies_[static_cast<size_t>(b)];
-    bodyB.velocity -= impulse * bodyB.inverseMass;
-    bodyB.spin -= bodyB.inverseInertia * glm::cross(rB, impulse);
+    Store(Load(bodyB.velocity) - push * bodyB.inverseMass, bodyB.velocity);
+    Store(Load(bodyB.spin) - Times(bodyB.inverseInertiaColumns, Cross(Load(rB), push)), bodyB.spin);
   }
 }
 

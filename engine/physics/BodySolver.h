@@ -48,7 +48,7 @@ class BodySolver {
     int entry;            // its collider in the world's snapshot, or -1
     glm::vec3 com;        // world centre of mass
     glm::quat rotation;   // world rotation
-    glm::vec3 comOffset;  // the centre of mass from the object's origin, body frame
+    glm::vec3 comOffset;  // the centre of mass from the object's origin, body frame once weighed
     glm::vec3 velocity;
     glm::vec3 spin;                    // angular velocity
     glm::vec3 pushVelocity, pushSpin;  // out of penetration, for this step only
