@@ -444,6 +444,8 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
     Store(rA, c.rA);
     Store(rB, c.rB);
     c.lighter = lighter;
+    c.normalImpulse = c.tangentImpulse1 = c.tangentImpulse2 = 0.0f;
+    c.pushOut = c.pushImpulse = 0.0f;
     c.key = key;
     c.localA = glm::conjugate(bodyA.rotation) * c.rA;
     Tangents(c.normal, c.tangent1, c.tangent2);

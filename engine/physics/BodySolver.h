@@ -62,7 +62,10 @@ class BodySolver {
     bool jolted;   // pushed by a force this step
   };
   struct Contact {
-    int a, b;  // b is -1 against a fixed collider
+    // Left unset: AddContacts sets every field, and zeroing the whole record for each
+    // contact of a heap was a tenth of setting it up.
+    Contact() {}  // not "= default": a vector would zero the record then
+    int a, b;     // b is -1 against a fixed collider
     glm::vec3 normal, rA, rB, tangent1, tangent2;
     float depth, friction, bounce;
     float normalMass, tangentMass1, tangentMass2, bias;
