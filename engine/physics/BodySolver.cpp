@@ -62,6 +62,15 @@ glm::mat3 Skew(const glm::vec3& r) {
   return glm::mat3(0.0f, r.z, -r.y, -r.z, 0.0f, r.x, r.y, -r.x, 0.0f);
 }
 
+// Skew(r) * m * Skew(r) without the products by the skew's zeros: a column of
+// Skew(r) * m is r x m's column, and each column of that times Skew(r) is two of its
+// columns weighed by r. The terms left are the matrix products' own, in their order; the
+// zeros only added zeros.
+glm::mat3 SkewAround(const glm::vec3& r, const glm::mat3& m) {
+  const glm::vec3 p0 = glm::cross(r, m[0]), p1 = glm::cross(r, m[1]), p2 = glm::cross(r, m[2]);
+  return glm::mat3(p1 * r.z - p2 * r.y, p2 * r.x - p0 * r.z, p0 * r.y - p1 * r.x);
+}
+
 glm::mat3 Diagonal(const glm::vec3& d) {
   glm::mat3 m(0.0f);
   m[0][0] = d.x;
@@ -624,12 +633,10 @@ float BodySolver::EffectiveMass(int a, int b, const glm::vec3& rA, const glm::ve
 
 glm::mat3 BodySolver::PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const {
   const Body& bodyA = bodies_[static_cast<size_t>(a)];
-  const glm::mat3 skewA = Skew(rA);
-  glm::mat3 k = glm::mat3(bodyA.inverseMass) - skewA * bodyA.inverseInertia * skewA;
+  glm::mat3 k = glm::mat3(bodyA.inverseMass) - SkewAround(rA, bodyA.inverseInertia);
   if (b >= 0) {
     const Body& bodyB = bodies_[static_cast<size_t>(b)];
-    const glm::mat3 skewB = Skew(rB);
-    k += glm::mat3(bodyB.inverseMass) - skewB * bodyB.inverseInertia * skewB;
+    k += glm::mat3(bodyB.inverseMass) - SkewAround(rB, bodyB.inverseInertia);
   }
   return k;
 }
