@@ -45,6 +45,14 @@ void Store(Lanes lanes, glm::vec3& v) {
 float Sum3(Lanes lanes) {
   return lanes[0] + lanes[1] + lanes[2];
 }
+// a x b, lane by lane as the scalar cross product takes it.
+Lanes Cross(Lanes a, Lanes b) {
+  const Lanes aYZX = __builtin_shufflevector(a, a, 1, 2, 0, 3);
+  const Lanes aZXY = __builtin_shufflevector(a, a, 2, 0, 1, 3);
+  const Lanes bYZX = __builtin_shufflevector(b, b, 1, 2, 0, 3);
+  const Lanes bZXY = __builtin_shufflevector(b, b, 2, 0, 1, 3);
+  return aYZX * bZXY - aZXY * bYZX;
+}
 // A 3 x 3 matrix given by its columns, times a vector.
 Lanes Times(const Lanes columns[3], Lanes v) {
   return columns[0] * v[0] + columns[1] * v[1] + columns[2] * v[2];
@@ -52,6 +60,15 @@ Lanes Times(const Lanes columns[3], Lanes v) {
 
 glm::mat3 Skew(const glm::vec3& r) {
   return glm::mat3(0.0f, r.z, -r.y, -r.z, 0.0f, r.x, r.y, -r.x, 0.0f);
+}
+
+// Skew(r) * m * Skew(r) without the products by the skew's zeros: a column of
+// Skew(r) * m is r x m's column, and each column of that times Skew(r) is two of its
+// columns weighed by r. The terms left are the matrix products' own, in their order; the
+// zeros only added zeros.
+glm::mat3 SkewAround(const glm::vec3& r, const glm::mat3& m) {
+  const glm::vec3 p0 = glm::cross(r, m[0]), p1 = glm::cross(r, m[1]), p2 = glm::cross(r, m[2]);
+  return glm::mat3(p1 * r.z - p2 * r.y, p2 * r.x - p0 * r.z, p0 * r.y - p1 * r.x);
 }
 
 glm::mat3 Diagonal(const glm::vec3& d) {
@@ -174,19 +191,16 @@ void BodySolver::GatherBodies(float dt) {
     const WorldShape* shape =
         b.entry >= 0 ? &world_.entries_[static_cast<size_t>(b.entry)].shape : nullptr;
     b.com = shape ? shape->center : position;
-    b.comOffset = glm::conjugate(b.rotation) * (b.com - position);
-    const float mass = std::max(rb->mass, 1e-6f);
-    b.inverseMass = 1.0f / mass;
-    const glm::vec3 inertia = shape ? InertiaOf(*shape, b.rotation, mass) : glm::vec3(0.1f * mass);
-    b.inverseInertiaLocal = 1.0f / glm::max(inertia, glm::vec3(1e-9f));
-    const glm::mat3 r = glm::mat3_cast(b.rotation);
-    b.inverseInertia = r * Diagonal(b.inverseInertiaLocal) * glm::transpose(r);
+    b.comOffset = b.com - position;  // turned into the body's frame when it is weighed
+    b.inverseMass = 1.0f / std::max(rb->mass, 1e-6f);
     // A sleeper whose velocity the game set is woken by it.
     if (rb->sleeping_ &&
         (rb->velocity != glm::vec3(0.0f) || rb->angularVelocity != glm::vec3(0.0f))) {
       rb->WakeUp();
     }
     b.asleep = rb->sleeping_;
+    b.weighed = false;
+    if (!b.asleep) Weigh(b);
     b.queried = false;
     b.jolted = false;
     b.velocity = b.spin = b.pushVelocity = b.pushSpin = glm::vec3(0.0f);
@@ -199,6 +213,24 @@ void BodySolver::GatherBodies(float dt) {
   island_.resize(bodies_.size());
   for (size_t i = 0; i < island_.size(); ++i) island_[i] = static_cast<int>(i);
   chain_.assign(island_.begin(), island_.end());
+}
+
+// A sleeper's inertia (and its centre's offset in its own frame) is worked out only when
+// something touches it or wakes it: most of a level's sleepers lie untouched through the
+// step.
+void BodySolver::Weigh(Body& b) {
+  if (b.weighed) return;
+  b.weighed = true;
+  const float mass = std::max(b.body->mass, 1e-6f);
+  const glm::vec3 inertia =
+      b.entry >= 0
+          ? InertiaOf(world_.entries_[static_cast<size_t>(b.entry)].shape, b.rotation, mass)
+          : glm::vec3(0.1f * mass);
+  b.inverseInertiaLocal = 1.0f / glm::max(inertia, glm::vec3(1e-9f));
+  b.comOffset = glm::conjugate(b.rotation) * b.comOffset;
+  const glm::mat3 r = glm::mat3_cast(b.rotation);
+  b.inverseInertia = r * Diagonal(b.inverseInertiaLocal) * glm::transpose(r);
+  for (int i = 0; i < 3; ++i) b.inverseInertiaColumns[i] = Load(b.inverseInertia[i]);
 }
 
 void BodySolver::Launch(Body& b, float dt) {
@@ -217,12 +249,23 @@ void BodySolver::Rouse(int index, float dt) {
   if (!b.asleep) return;
   b.asleep = false;
   b.body->WakeUp();
+  Weigh(b);
   Launch(b, dt);
 }
 
+// Sleepers lie in a few heaps along the track while most colliders that move are the
+// bones of enemies far from them: a move outside the box around every sleeper wakes
+// nobody and needs no look at the grid.
 void BodySolver::WakeAroundMoves(float dt) {
-  const bool anyAsleep =
-      std::any_of(bodies_.begin(), bodies_.end(), [](const Body& b) { return b.asleep; });
+  bool anyAsleep = false;
+  for (const Body& b : bodies_) {
+    if (!b.asleep || b.entry < 0) continue;
+    const Aabb& bounds = world_.bounds(b.entry);
+    sleepers_ = anyAsleep
+                    ? Aabb{glm::min(sleepers_.min, bounds.min), glm::max(sleepers_.max, bounds.max)}
+                    : bounds;
+    anyAsleep = true;
+  }
   for (Collider* collider : world_.colliders_) {
     if (!collider->moved_) continue;
     collider->moved_ = false;
@@ -244,7 +287,9 @@ void BodySolver::WakeAroundMoves(float dt) {
 }
 
 void BodySolver::WakeIn(const Aabb& area, float dt) {
-  world_.Candidates(area.Expanded(kContactMargin), candidates_);
+  const Aabb reach = area.Expanded(kContactMargin);
+  if (!reach.Overlaps(sleepers_)) return;
+  world_.Candidates(reach, candidates_);
   for (int index : candidates_) {
     const int owner = world_.entries_[static_cast<size_t>(index)].body;
     if (owner >= 0) Rouse(owner, dt);
@@ -339,7 +384,10 @@ void BodySolver::GatherContactsOf(int a, float dt) {
     points_.clear();
     CollideShapes(own.shape, other.shape, margin, points_);
     if (points_.empty()) continue;
-    if (b >= 0) Join(a, b);
+    if (b >= 0) {
+      Join(a, b);
+      Weigh(bodies_[static_cast<size_t>(b)]);
+    }
     AddContacts(a, b, other.collider->serial(), friction, bounce, dt);
   }
 }
@@ -375,9 +423,22 @@ bool BodySolver::RouseIslands(float dt) {
   return roused;
 }
 
+// A pair's points share its bodies, friction and key; each point's directions are
+// worked out on vectors of four, in the order the scalar products would take them, so
+// the numbers are the same to the bit.
 void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float bounce, float dt) {
   const Body& bodyA = bodies_[static_cast<size_t>(a)];
+  const Body* bodyB = b >= 0 ? &bodies_[static_cast<size_t>(b)] : nullptr;
   const float lighter = LighterOf(a, b);
+  const ContactCache::Key key{bodyA.body->serial(), other};
+  const bool jolted = bodyA.jolted || (bodyB && bodyB->jolted);
+  const Lanes comA = Load(bodyA.com), velocityA = Load(bodyA.velocity), spinA = Load(bodyA.spin);
+  Lanes comB{}, velocityB{}, spinB{};
+  if (bodyB) {
+    comB = Load(bodyB->com);
+    velocityB = Load(bodyB->velocity);
+    spinB = Load(bodyB->spin);
+  }
   for (const ContactPoint& p : points_) {
     Contact& c = contacts_.emplace_back();
     c.a = a;
@@ -386,41 +447,42 @@ void BodySolver::AddContacts(int a, int b, uint64_t other, float friction, float
     c.depth = p.depth;
     c.friction = std::max(friction, 0.0f);
     c.bounce = std::clamp(bounce, 0.0f, 1.0f);
-    c.rA = p.point - bodyA.com;
-    c.rB = b >= 0 ? p.point - bodies_[static_cast<size_t>(b)].com : glm::vec3(0.0f);
+    const Lanes point = Load(p.point);
+    const Lanes rA = point - comA;
+    const Lanes rB = bodyB ? point - comB : Lanes{};
+    Store(rA, c.rA);
+    Store(rB, c.rB);
     c.lighter = lighter;
-    c.key = {bodyA.body->serial(), other};
+    c.normalImpulse = c.tangentImpulse1 = c.tangentImpulse2 = 0.0f;
+    c.pushOut = c.pushImpulse = 0.0f;
+    c.key = key;
     c.localA = glm::conjugate(bodyA.rotation) * c.rA;
     Tangents(c.normal, c.tangent1, c.tangent2);
-    const glm::vec3 directions[3] = {c.normal, c.tangent1, c.tangent2};
+    const glm::vec3* directions[3] = {&c.normal, &c.tangent1, &c.tangent2};
     float masses[3];
     for (int k = 0; k < 3; ++k) {
       // The lever arms give each direction's effective mass as well.
-      const glm::vec3 armA = glm::cross(c.rA, directions[k]);
-      const glm::vec3 turnA = bodyA.inverseInertia * armA;
-      float m = bodyA.inverseMass + glm::dot(armA, turnA);
       Axis& axis = c.axes[k];
-      axis.direction = Load(directions[k]);
-      axis.armA = Load(armA);
-      axis.turnA = Load(turnA);
+      axis.direction = Load(*directions[k]);
+      axis.armA = Cross(rA, axis.direction);
+      axis.turnA = Times(bodyA.inverseInertiaColumns, axis.armA);
+      float m = bodyA.inverseMass + Sum3(axis.armA * axis.turnA);
       axis.armB = axis.turnB = Lanes{};
-      if (b >= 0) {
-        const Body& bodyB = bodies_[static_cast<size_t>(b)];
-        const glm::vec3 armB = glm::cross(c.rB, directions[k]);
-        const glm::vec3 turnB = bodyB.inverseInertia * armB;
-        m += bodyB.inverseMass + glm::dot(armB, turnB);
-        axis.armB = Load(armB);
-        axis.turnB = Load(turnB);
+      if (bodyB) {
+        axis.armB = Cross(rB, axis.direction);
+        axis.turnB = Times(bodyB->inverseInertiaColumns, axis.armB);
+        m += bodyB->inverseMass + Sum3(axis.armB * axis.turnB);
       }
       masses[k] = 1.0f / std::max(m, 1e-9f);
     }
     c.normalMass = masses[0];
     c.tangentMass1 = masses[1];
     c.tangentMass2 = masses[2];
-    const float approach = glm::dot(RelativeVelocity(a, b, c.rA, c.rB), c.normal);
+    Lanes relative = velocityA + Cross(spinA, rA);
+    if (bodyB) relative -= velocityB + Cross(spinB, rB);
+    const float approach = Sum3(relative * c.axes[0].direction);
     // What stops an impact or a blast is no load to start the next step with.
-    c.lasting = approach > -kLastingApproach && !bodyA.jolted &&
-                (b < 0 || !bodies_[static_cast<size_t>(b)].jolted);
+    c.lasting = approach > -kLastingApproach && !jolted;
     if (c.depth < 0.0f) {
       c.bias = c.depth / dt;  // still apart: may close the gap this step, not more
     } else {
@@ -491,9 +553,16 @@ void BodySolver::SolvePushOut() {
   }
 }
 
+// A pair's contacts follow each other, so the pair is looked up once for all of them.
 void BodySolver::WarmStart() {
+  ContactCache::Pair pair;
+  const ContactCache::Key* pairKey = nullptr;
   for (Contact& c : contacts_) {
-    const ContactCache::Impulse last = cache_.Find(c.key, c.localA);
+    if (!pairKey || c.key != *pairKey) {
+      pair = cache_.Look(c.key);
+      pairKey = &c.key;
+    }
+    const ContactCache::Impulse last = ContactCache::Find(pair, c.localA);
     if (last.normal <= 0.0f) continue;
     c.normalImpulse = last.normal;
     c.tangentImpulse1 = glm::dot(last.friction, c.tangent1);
@@ -564,12 +633,10 @@ float BodySolver::EffectiveMass(int a, int b, const glm::vec3& rA, const glm::ve
 
 glm::mat3 BodySolver::PointMass(int a, int b, const glm::vec3& rA, const glm::vec3& rB) const {
   const Body& bodyA = bodies_[static_cast<size_t>(a)];
-  const glm::mat3 skewA = Skew(rA);
-  glm::mat3 k = glm::mat3(bodyA.inverseMass) - skewA * bodyA.inverseInertia * skewA;
+  glm::mat3 k = glm::mat3(bodyA.inverseMass) - SkewAround(rA, bodyA.inverseInertia);
   if (b >= 0) {
     const Body& bodyB = bodies_[static_cast<size_t>(b)];
-    const glm::mat3 skewB = Skew(rB);
-    k += glm::mat3(bodyB.inverseMass) - skewB * bodyB.inverseInertia * skewB;
+    k += glm::mat3(bodyB.inverseMass) - SkewAround(rB, bodyB.inverseInertia);
   }
   return k;
 }
@@ -587,13 +654,14 @@ glm::vec3 BodySolver::RelativeVelocity(int a, int b, const glm::vec3& rA,
 
 void BodySolver::ApplyImpulse(int a, int b, const glm::vec3& rA, const glm::vec3& rB,
                               const glm::vec3& impulse) {
+  const Lanes push = Load(impulse);
   Body& bodyA = bodies_[static_cast<size_t>(a)];
-  bodyA.velocity += impulse * bodyA.inverseMass;
-  bodyA.spin += bodyA.inverseInertia * glm::cross(rA, impulse);
+  Store(Load(bodyA.velocity) + push * bodyA.inverseMass, bodyA.velocity);
+  Store(Load(bodyA.spin) + Times(bodyA.inverseInertiaColumns, Cross(Load(rA), push)), bodyA.spin);
   if (b >= 0) {
     Body& bodyB = bodies_[static_cast<size_t>(b)];
-    bodyB.velocity -= impulse * bodyB.inverseMass;
-    bodyB.spin -= bodyB.inverseInertia * glm::cross(rB, impulse);
+    Store(Load(bodyB.velocity) - push * bodyB.inverseMass, bodyB.velocity);
+    Store(Load(bodyB.spin) - Times(bodyB.inverseInertiaColumns, Cross(Load(rB), push)), bodyB.spin);
   }
 }
 

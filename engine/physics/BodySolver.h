@@ -48,19 +48,24 @@ class BodySolver {
     int entry;            // its collider in the world's snapshot, or -1
     glm::vec3 com;        // world centre of mass
     glm::quat rotation;   // world rotation
-    glm::vec3 comOffset;  // the centre of mass from the object's origin, body frame
+    glm::vec3 comOffset;  // the centre of mass from the object's origin, body frame once weighed
     glm::vec3 velocity;
     glm::vec3 spin;                    // angular velocity
     glm::vec3 pushVelocity, pushSpin;  // out of penetration, for this step only
     float inverseMass;
     glm::vec3 inverseInertiaLocal;
-    glm::mat3 inverseInertia;  // world frame, fixed for the step
+    glm::mat3 inverseInertia;        // world frame, fixed for the step
+    Lanes inverseInertiaColumns[3];  // the same, for the contacts' vectors
     bool asleep;
+    bool weighed;  // its inertia is worked out (a sleeper's only once it is touched)
     bool queried;  // its contacts have been gathered this step
     bool jolted;   // pushed by a force this step
   };
   struct Contact {
-    int a, b;  // b is -1 against a fixed collider
+    // Left unset: AddContacts sets every field, and zeroing the whole record for each
+    // contact of a heap was a tenth of setting it up.
+    Contact() {}  // not "= default": a vector would zero the record then
+    int a, b;     // b is -1 against a fixed collider
     glm::vec3 normal, rA, rB, tangent1, tangent2;
     float depth, friction, bounce;
     float normalMass, tangentMass1, tangentMass2, bias;
@@ -103,6 +108,7 @@ class BodySolver {
   };
 
   void GatherBodies(float dt);
+  void Weigh(Body& b);
   void GatherLinks();
   void ConfigureAnchor(DistanceJoint& joint) const;
   static void Hold(DistanceJoint& joint);
@@ -173,6 +179,7 @@ class BodySolver {
   // nothing but a twitching figure.
   std::vector<int> chain_;
   std::vector<float> islandRest_;
+  Aabb sleepers_;  // around every sleeper with a collider, while waking around moves
   std::vector<int> contactOrder_, contactStart_, linkOrder_, linkStart_, cursor_;
   ContactCache cache_;
 };

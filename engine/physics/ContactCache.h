@@ -22,9 +22,21 @@ class ContactCache {
     glm::vec3 friction{0.0f};  // in world space, so new tangents can take their share
   };
 
-  // What was stored last step for the pair near `local` (a point in the body's own
-  // frame), or nothing when no point of the pair was that close.
-  Impulse Find(const Key& key, const glm::vec3& local) const;
+  struct Entry {
+    Key key;
+    glm::vec3 local;
+    Impulse impulse;
+  };
+  // What was stored last step for one pair: its points are found among these, so a
+  // pair's contacts look the pair up once.
+  struct Pair {
+    const Entry* begin = nullptr;
+    const Entry* end = nullptr;
+  };
+  Pair Look(const Key& key) const;
+  // What was stored for the pair near `local` (a point in the body's own frame), or
+  // nothing when no point of the pair was that close.
+  static Impulse Find(const Pair& pair, const glm::vec3& local);
   // Starts the list of this step; Store adds to it, and Swap makes it the one Find reads.
   void Begin() { next_.clear(); }
   void Reserve(size_t entries) {
@@ -37,11 +49,6 @@ class ContactCache {
   void Swap();
 
  private:
-  struct Entry {
-    Key key;
-    glm::vec3 local;
-    Impulse impulse;
-  };
   std::vector<Entry> current_;
   std::vector<Entry> next_;
 };

@@ -37,14 +37,18 @@ Face FaceOf(const WorldShape& box, const glm::mat3& axes, int axis, float side) 
 constexpr int kMaxPolygon = 8;
 
 // Keeps the part of a polygon where dot(p, axis) <= limit. A corner on the line is
-// kept and not cut again, so no corner is doubled.
+// kept and not cut again, so no corner is doubled. Each corner's distance from the line
+// is taken once, for both edges it ends.
 int Clip(const glm::vec3* in, int count, const glm::vec3& axis, float limit, glm::vec3* out) {
+  float distance[kMaxPolygon];
+  for (int i = 0; i < count; ++i) distance[i] = glm::dot(in[i], axis) - limit;
   int kept = 0;
   for (int i = 0; i < count; ++i) {
+    const int next = i + 1 < count ? i + 1 : 0;
     const glm::vec3& p = in[i];
-    const glm::vec3& q = in[i + 1 < count ? i + 1 : 0];
-    const float dp = glm::dot(p, axis) - limit;
-    const float dq = glm::dot(q, axis) - limit;
+    const glm::vec3& q = in[next];
+    const float dp = distance[i];
+    const float dq = distance[next];
     const bool pInside = dp <= 0.0f;
     if (pInside && kept < kMaxPolygon) out[kept++] = p;
     if (pInside != (dq <= 0.0f) && kept < kMaxPolygon) out[kept++] = p + (q - p) * (dp / (dp - dq));
@@ -124,6 +128,49 @@ void KeepFour(const ContactPoint* points, int count, const glm::vec3& normal,
   if (right >= 0) out.push_back(points[right]);
 }
 
+using Lanes = float __attribute__((vector_size(16)));
+
+// The axes across A's edge i and each of B's three edges (A_i x B_j), lane j for B's
+// edge j: each lane takes the same products in the same order as one axis worked out
+// alone would, so the numbers are the same to the bit.
+struct EdgeAxes {
+  Lanes x, y, z;  // the axis, not made unit
+  Lanes length2;  // its squared length: next to nothing for parallel edges
+  Lanes length;
+  Lanes along;    // the offset between the centres along it
+  Lanes overlap;  // how deep the boxes overlap along it, in units of length
+};
+
+EdgeAxes EdgeAxesOf(int i, const glm::mat3& axesA, const glm::mat3& axesB,
+                    const float (&absTurn)[3][3], const glm::vec3& hA, const glm::vec3& hB,
+                    const glm::vec3& offset) {
+  const int i1 = (i + 1) % 3;
+  const int i2 = (i + 2) % 3;
+  const glm::vec3& a = axesA[i];
+  const Lanes bx{axesB[0].x, axesB[1].x, axesB[2].x, 0.0f};
+  const Lanes by{axesB[0].y, axesB[1].y, axesB[2].y, 0.0f};
+  const Lanes bz{axesB[0].z, axesB[1].z, axesB[2].z, 0.0f};
+  EdgeAxes e;
+  e.x = a.y * bz - by * a.z;
+  e.y = a.z * bx - bz * a.x;
+  e.z = a.x * by - bx * a.y;
+  e.length2 = e.x * e.x + e.y * e.y + e.z * e.z;
+  for (int j = 0; j < 3; ++j) e.length[j] = std::sqrt(e.length2[j]);
+  e.length[3] = 1.0f;
+  // Along A_i x B_j, A's axis i and B's axis j reach nothing; the others reach as far
+  // as they lie across the other box's edge.
+  const Lanes turnI1{absTurn[i1][0], absTurn[i1][1], absTurn[i1][2], 0.0f};
+  const Lanes turnI2{absTurn[i2][0], absTurn[i2][1], absTurn[i2][2], 0.0f};
+  const Lanes reachA = hA[i1] * turnI2 + hA[i2] * turnI1;
+  const float* t = absTurn[i];
+  const Lanes reachB = Lanes{hB.y, hB.z, hB.x, 0.0f} * Lanes{t[2], t[0], t[1], 0.0f} +
+                       Lanes{hB.z, hB.x, hB.y, 0.0f} * Lanes{t[1], t[2], t[0], 0.0f};
+  e.along = offset.x * e.x + offset.y * e.y + offset.z * e.z;
+  const Lanes distance = e.along < 0.0f ? -e.along : e.along;
+  e.overlap = (reachA + reachB - distance) / e.length;
+  return e;
+}
+
 // Box against box: the face of least overlap is the reference; the other box's most
 // opposed face is clipped to it, and its points below the face are the contacts.
 void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
@@ -167,27 +214,17 @@ void BoxAgainstBox(const WorldShape& a, const WorldShape& b, float margin,
   int edgeB = 0;
   glm::vec3 edgeAxis(0.0f);
   for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3;
-    const int i2 = (i + 2) % 3;
+    const EdgeAxes edges = EdgeAxesOf(i, axesA, axesB, absTurn, hA, hB, offset);
     for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3;
-      const int j2 = (j + 2) % 3;
-      const glm::vec3 axis = glm::cross(axesA[i], axesB[j]);
-      const float length2 = glm::dot(axis, axis);
-      if (length2 < 1e-6f) continue;  // parallel edges: the face axes cover them
-      const float length = std::sqrt(length2);
-      // Along A_i x B_j, A's axis i and B's axis j reach nothing; the others reach as far
-      // as they lie across the other box's edge.
-      const float reachA = hA[i1] * absTurn[i2][j] + hA[i2] * absTurn[i1][j];
-      const float reachB = hB[j1] * absTurn[i][j2] + hB[j2] * absTurn[i][j1];
-      const float along = glm::dot(offset, axis);
-      const float overlap = (reachA + reachB - std::abs(along)) / length;
+      if (edges.length2[j] < 1e-6f) continue;  // parallel edges: the face axes cover them
+      const float overlap = edges.overlap[j];
       if (overlap < -margin) return;
       if (overlap < bestEdge) {
         bestEdge = overlap;
         edgeA = i;
         edgeB = j;
-        edgeAxis = (along < 0.0f ? -axis : axis) / length;
+        const glm::vec3 axis(edges.x[j], edges.y[j], edges.z[j]);
+        edgeAxis = (edges.along[j] < 0.0f ? -axis : axis) / edges.length[j];
       }
     }
   }
