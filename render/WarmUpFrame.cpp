@@ -36,14 +36,14 @@ std::vector<Look> Looks() {
   return looks;
 }
 
-// The look that a mesh of this shading (`Shading`) and glass state is drawn with.
-Look LookOf(uint8_t shading, bool transparent, bool writesDepth) {
+// The look of an opaque mesh of this shading (`Shading`).
+Look OpaqueLook(uint8_t shading) {
   return {(shading & Shading::kLit) == 0,
           (shading & Shading::kShadow) != 0,
           (shading & Shading::kHighlight) != 0,
           (shading & Shading::kFog) != 0,
-          transparent,
-          writesDepth};
+          false,
+          false};
 }
 
 // Small boxes in rows across the camera's view, a little apart.
@@ -105,7 +105,7 @@ void BuildWarmUpFrame(RenderFrame& frame, WarmUpVariants variants) {
     for (const Look& look : Looks()) AddBox(frame, look);
   }
   if (variants == WarmUpVariants::Lobby) {
-    for (const uint8_t shading : kLobbyShadings) AddBox(frame, LookOf(shading, false, false));
+    for (const uint8_t shading : kLobbyShadings) AddBox(frame, OpaqueLook(shading));
   }
 
   frame.particles.push_back({{0.0f, 1.0f, 1.0f}, 0.3f, glm::vec4(1.0f), false, false});
