@@ -41,12 +41,11 @@ bool Renderer::ready() {
   return ready_;
 }
 
-void Renderer::StartWarmUp(WarmUpVariants variants, std::span<const uint8_t> shadings) {
+void Renderer::StartWarmUp(WarmUpVariants variants) {
   if (!started_) return;
   RenderFrame frame;
   BuildWarmUpFrame(frame, variants);
   world_->StartMeshPrograms(frame);
-  for (const uint8_t shading : shadings) world_->StartMeshProgram(shading);
 }
 
 void Renderer::StartSceneMeshPrograms() {
@@ -56,14 +55,26 @@ void Renderer::StartSceneMeshPrograms() {
   world_->StartMeshPrograms(frame_);
 }
 
+void Renderer::FinishStartedMeshPrograms() {
+  if (started_) world_->FinishStartedMeshPrograms();
+}
+
 void Renderer::WarmUp(WarmUpVariants variants) {
   StartWarmUp(variants);
   if (!ready()) return;
+  // Every program is asked for before the first draw: asked between draws, each would
+  // wait (in the browser) until the GPU's process had drawn, and compiled, the ones before.
+  world_->FinishStartedMeshPrograms();
   RenderFrame frame;
   BuildWarmUpFrame(frame, variants);
   RenderStats stats;
   world_->Draw(frame, stats);
   ui_->Draw(frame, font_, stats);
+  // A flush alone does not always hand the drawing on: the browser's GL can hold it
+  // until something ends the pass (without the fence its warm-up was seen compiling
+  // after the scene's load rather than beside it). A fence needs what came before it
+  // handed over.
+  glDeleteSync(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
   glFlush();
 }
 

@@ -5,7 +5,6 @@
 // and presents the frame after the scene manager's step.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "engine/core/System.h"
@@ -36,14 +35,19 @@ class Renderer final : public System {
   // Whether the last requested screenshot was written.
   bool screenshotWritten() const { return screenshotWritten_; }
 
-  // Starts the programs of the warm-up frame's meshes and of `shadings` (WorldRenderer.h)
-  // without waiting for them, so that a GL in another process (the browser's) compiles
-  // them while the game goes on starting.
-  void StartWarmUp(WarmUpVariants variants, std::span<const uint8_t> shadings = {});
+  // Starts the programs of the warm-up frame's meshes without waiting for them, so that
+  // a GL in another process (the browser's) compiles them while the game goes on
+  // starting.
+  void StartWarmUp(WarmUpVariants variants);
   // Starts the mesh programs the active scene's next frame draws with, read from the
   // scene as that frame will be (its meshes' shadings), without waiting for them: once a
   // scene has loaded, they compile in the browser's GL before its first frame asks.
   void StartSceneMeshPrograms();
+  // Asks the GL whether every mesh program started so far built, before the next frame
+  // draws: a question asked in the middle of a frame waits, in the browser, until the GPU's
+  // process has drawn every draw handed to it before, and only then are the rest handed
+  // over. Asked before the frame, the frame's draws all go at once.
+  void FinishStartedMeshPrograms();
   // Draws a small frame with every drawing state the game uses and hands it to the GPU
   // (WarmUpFrame.h): where the GL compiles those states on their first draw, that then
   // runs while the scene loads. The next frame drawn covers it.

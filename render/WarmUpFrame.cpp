@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/WorldRenderer.h"
+
 namespace ml {
 namespace {
 
@@ -34,10 +36,33 @@ std::vector<Look> Looks() {
   return looks;
 }
 
+// The look of an opaque mesh of this shading (`Shading`).
+Look OpaqueLook(uint8_t shading) {
+  return {(shading & Shading::kLit) == 0,
+          (shading & Shading::kShadow) != 0,
+          (shading & Shading::kHighlight) != 0,
+          (shading & Shading::kFog) != 0,
+          false,
+          false};
+}
+
 // Small boxes in rows across the camera's view, a little apart.
 glm::vec3 Place(size_t index) {
   const float column = static_cast<float>(index % 6), row = static_cast<float>(index / 6);
   return {-2.5f + column, 0.5f + row * 0.9f, 3.0f};
+}
+
+void AddBox(RenderFrame& frame, const Look& look) {
+  MeshInstance m = Mesh(MeshShape::Box, Place(frame.meshes.size()));
+  m.unlit = look.unlit;
+  m.transparent = look.transparent;
+  m.writesDepth = look.writesDepth;
+  m.receiveShadows = look.shadow;
+  m.castShadows = !look.transparent;
+  m.smoothness = look.highlight ? 0.5f : 0.0f;
+  m.reachesFog = look.fog;
+  if (look.transparent) m.color.w = 0.5f;
+  frame.meshes.push_back(m);
 }
 
 UiItem Shape(glm::vec2 min, glm::vec2 max) {
@@ -74,21 +99,13 @@ void BuildWarmUpFrame(RenderFrame& frame, WarmUpVariants variants) {
   glass.model = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.5f, 1.0f));
   frame.meshes.push_back(glass);
   // One box for each shading of the mesh program (WorldRenderer.h) and each way glass is
-  // drawn, side by side in view: a program is compiled for a drawing state only when
-  // something is drawn with it.
+  // drawn, or for each shading the lobbies draw, side by side in view: a drawing state
+  // is compiled only when something is drawn with it.
   if (variants == WarmUpVariants::Every) {
-    for (const Look& look : Looks()) {
-      MeshInstance m = Mesh(MeshShape::Box, Place(frame.meshes.size()));
-      m.unlit = look.unlit;
-      m.transparent = look.transparent;
-      m.writesDepth = look.writesDepth;
-      m.receiveShadows = look.shadow;
-      m.castShadows = !look.transparent;
-      m.smoothness = look.highlight ? 0.5f : 0.0f;
-      m.reachesFog = look.fog;
-      if (look.transparent) m.color.w = 0.5f;
-      frame.meshes.push_back(m);
-    }
+    for (const Look& look : Looks()) AddBox(frame, look);
+  }
+  if (variants == WarmUpVariants::Lobby) {
+    for (const uint8_t shading : kLobbyShadings) AddBox(frame, OpaqueLook(shading));
   }
 
   frame.particles.push_back({{0.0f, 1.0f, 1.0f}, 0.3f, glm::vec4(1.0f), false, false});

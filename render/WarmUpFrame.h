@@ -15,16 +15,17 @@
 namespace ml {
 
 // `Few` leaves most mesh variants to be built when the game first draws them: in the
-// browser each program built costs a wait for the GPU's process, which the warm-up
-// would spend before the scene loads (docs/performance.md, "The browser download").
-enum class WarmUpVariants { Few, Every };
+// browser each program built costs a wait for the GPU's process. `Lobby` adds a mesh of
+// each variant the game's lobbies draw (kLobbyShadings), for the browser to start their
+// programs before the scene loads; `Every` one for every way a mesh can be drawn
+// (docs/performance.md, "The browser download and load").
+enum class WarmUpVariants { Few, Lobby, Every };
 
 void BuildWarmUpFrame(RenderFrame& frame, WarmUpVariants variants);
 
 // The mesh variants (`Shading`, WorldRenderer.h) the game's lobbies draw on their first
-// frames besides the warm-up frame's, for a platform to start before the scene loads.
-// LobbyShadingTest checks them against the lobby of every level in content/.
-// (Bits: lit 1, shadow 2, highlight 4, fog 8.)
+// frames besides the warm-up frame's. LobbyShadingTest checks them against the lobby of
+// every level in content/. (Bits: lit 1, shadow 2, highlight 4, fog 8.)
 inline constexpr uint8_t kLobbyShadings[] = {3, 5, 7, 9, 11, 13};
 
 }  // namespace ml

@@ -329,6 +329,12 @@ void WorldRenderer::StartMeshPrograms(RenderFrame& frame) {
   for (const MeshInstance& m : frame.meshes) StartMeshProgram(m.shading);
 }
 
+void WorldRenderer::FinishStartedMeshPrograms() {
+  for (MeshVariant& variant : meshPrograms_) {
+    if (variant.program.started()) variant.program.Finish();
+  }
+}
+
 const ShaderProgram* WorldRenderer::UseMeshProgram(uint8_t shading) {
   MeshVariant& variant = meshPrograms_[shading];
   StartMeshProgram(shading);

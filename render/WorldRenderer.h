@@ -63,6 +63,9 @@ class WorldRenderer {
   // that it compiles before a draw needs it.
   void StartMeshProgram(uint8_t shading);
   void StartMeshPrograms(RenderFrame& frame);
+  // Finishes every mesh program started and not yet finished (the log names any that
+  // failed).
+  void FinishStartedMeshPrograms();
   ~WorldRenderer();
 
   void Draw(RenderFrame& frame, RenderStats& stats);

@@ -149,6 +149,14 @@ if (compared.length) {
     console.log(`compared build (${options.compare}), median ${phase}: ` +
                 `${median(values).toFixed(0)} ms (${spread(values)})`);
   }
+  // Each pair of loads met the machine's same moment: the median of their differences
+  // moves less with the load than either median does.
+  for (const phase of ['firstFrame', 'interactive']) {
+    const differences = compared.map((l, i) => loads[i][phase] - l[phase]);
+    console.log(`this build less the compared one, load by load, median ${phase}: ` +
+                `${median(differences).toFixed(0)} ms (${Math.min(...differences).toFixed(0)} to ` +
+                `${Math.max(...differences).toFixed(0)})`);
+  }
 }
 console.log('what the page loads (transferred, with headers):');
 for (const t of loads[0].transfers) {

@@ -101,9 +101,8 @@ SystemList WebPlatform::Systems() {
   // draw in the GPU's process: warmed up here, that runs beside the scene's load.
   renderer->WarmUp(WarmUpVariants::Few);
   // Started after the warm-up's wait, the lobbies' variants compile in the GPU's process
-  // while the scene loads, and the first frame finds them built instead of waiting for
-  // each in turn (Started then starts any the loaded lobby draws beside them).
-  renderer->StartWarmUp(WarmUpVariants::Few, kLobbyShadings);
+  // while the scene loads (Started then starts any the loaded lobby draws besides).
+  renderer->StartWarmUp(WarmUpVariants::Lobby);
   systems.push_back(std::move(renderer));
   return systems;
 }
@@ -123,8 +122,10 @@ bool WebPlatform::Started() {
   UpdateSize();
   // The mesh variants the first scene's first frame draws, read from that scene at its
   // size: whatever the lobby holds, its first frame waits for none that was not started
-  // (those of kLobbyShadings started before the load, the rest now).
+  // (the warm-up's before the load, the rest now). Asked for now, the first frame asks
+  // nothing between its draws and hands them all to the GPU's process at once.
   renderer_->StartSceneMeshPrograms();
+  renderer_->FinishStartedMeshPrograms();
   return true;
 }
 

@@ -40,10 +40,8 @@ std::set<uint8_t> DrawnShadings() {
 // What the browser starts before the scene loads.
 std::set<uint8_t> StartedBeforeTheLoad() {
   ml::RenderFrame frame;
-  ml::BuildWarmUpFrame(frame, ml::WarmUpVariants::Few);
-  std::set<uint8_t> shadings = Shadings(frame);
-  shadings.insert(std::begin(ml::kLobbyShadings), std::end(ml::kLobbyShadings));
-  return shadings;
+  ml::BuildWarmUpFrame(frame, ml::WarmUpVariants::Lobby);
+  return Shadings(frame);
 }
 
 std::string Names(const std::set<uint8_t>& shadings) {
