@@ -1,7 +1,6 @@
 #include "engine/assets/OverrideMerge.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,23 +17,6 @@ struct Merging {
   std::vector<JsonValue> overs;
   bool deep = true;
 };
-
-void AppendQuoted(std::string_view s, std::string& out) {
-  out += '"';
-  for (const char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 bool MergesByName(JsonValue child) {
   return child.IsObject() && !child.Contains("template") && child["name"].IsString();
@@ -125,7 +107,7 @@ void Write(const Merging& m, std::string& out) {
     if (m.deep && key == "template" && !m.base.Contains(key)) continue;
     if (!first) out += ',';
     first = false;
-    AppendQuoted(key, out);
+    AppendJsonString(key, out);
     out += ':';
     WriteMember(m, key, out);
   }

@@ -460,9 +460,11 @@ void DumpDouble(double d, std::string& out) {
   out += nlohmann::json(d).dump();
 }
 
-void DumpString(std::string_view s, std::string& out) {
+}  // namespace
+
+void AppendJsonString(std::string_view text, std::string& out) {
   out += '"';
-  for (const char c : s) {
+  for (const char c : text) {
     switch (c) {
       case '"':
         out += "\\\"";
@@ -497,8 +499,6 @@ void DumpString(std::string_view s, std::string& out) {
   }
   out += '"';
 }
-
-}  // namespace
 
 JsonSyntaxError::JsonSyntaxError(int line, int column, const std::string& reason, bool tooDeep)
     : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) +
@@ -597,7 +597,7 @@ void JsonValue::DumpTo(std::string& out) const {
       DumpDouble(node_->number, out);
       return;
     case JsonKind::String:
-      DumpString(AsString(), out);
+      AppendJsonString(AsString(), out);
       return;
     case JsonKind::Array:
     case JsonKind::Object:
@@ -607,7 +607,7 @@ void JsonValue::DumpTo(std::string& out) const {
   for (size_t i = 0; i < Size(); ++i) {
     if (i > 0) out += ',';
     if (IsObject()) {
-      DumpString(KeyAt(i), out);
+      AppendJsonString(KeyAt(i), out);
       out += ':';
     }
     (*this)[i].DumpTo(out);

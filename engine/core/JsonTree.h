@@ -33,6 +33,9 @@ class JsonSyntaxError : public std::runtime_error {
 
 class JsonValue;
 
+// Appends `text` as a JSON string, quoted and escaped.
+void AppendJsonString(std::string_view text, std::string& out);
+
 class JsonTree {
  public:
   struct Run {
