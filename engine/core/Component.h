@@ -1,6 +1,8 @@
 #pragma once
 // A component: behaviour attached to a scene object. The scene manager calls its
 // steps at fixed points of its life (see docs/architecture.md, "Lifecycle").
+#include <cstdint>
+
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -45,8 +47,10 @@ class Component : public Object {
   friend class SceneObject;
   friend class Scene;
   friend class Lifecycle;
+  friend class SceneStepList;
 
   SceneObject* owner_ = nullptr;
+  uint64_t order_ = 0;  // when it joined its scene: the order its frame steps run in
   bool enabled_ = true;
   bool created_ = false;
   bool activated_ = false;
@@ -54,6 +58,9 @@ class Component : public Object {
   bool destroyed_ = false;
   bool hasFrame_ = true;
   bool hasLateFrame_ = true;
+  // In the scene's lists of the components that run those steps.
+  bool inFrameSteps_ = false;
+  bool inLateFrameSteps_ = false;
 };
 
 }  // namespace ml

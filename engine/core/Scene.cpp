@@ -19,9 +19,11 @@ void Lifecycle::Refresh(Component& c) {
   if (shouldRun && !c.activated_) {
     c.activated_ = true;
     if (!c.started_) owner.scene_->firstFramesPending_ = true;
+    owner.scene_->UpdateSteps(c);
     c.OnActivate();
   } else if (!shouldRun && c.activated_) {
     c.activated_ = false;
+    owner.scene_->UpdateSteps(c);
     c.OnDeactivate();
   }
 }
@@ -100,8 +102,15 @@ SceneObject* Scene::Find(std::string_view path) const {
 void Scene::RegisterComponent(Component& component) {
   if (!live_) return;
   components_.push_back(&component);
-  frameSteps_.push_back(&component);
-  lateFrameSteps_.push_back(&component);
+  component.order_ = joined_++;
+  frameSteps_.Reserve(components_.capacity());
+  lateFrameSteps_.Reserve(components_.capacity());
+}
+
+void Scene::UpdateSteps(Component& c) {
+  const bool runs = c.activated_ && c.started_ && !c.destroyed_;
+  frameSteps_.Update(c, runs);
+  lateFrameSteps_.Update(c, runs);
 }
 
 void Scene::Reparent(SceneObject& object, SceneObject* newParent) {
@@ -245,15 +254,15 @@ void Scene::DestroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   if (c.activated_) {
     c.activated_ = false;
+    UpdateSteps(c);
     c.OnDeactivate();
   }
   if (c.created_) c.OnDestroy();
   c.destroyed_ = true;
+  UpdateSteps(c);
   c.Invalidate();
-  for (std::vector<Component*>* list : {&components_, &frameSteps_, &lateFrameSteps_}) {
-    auto it = std::find(list->begin(), list->end(), &c);
-    if (it != list->end()) *it = nullptr;
-  }
+  auto it = std::find(components_.begin(), components_.end(), &c);
+  if (it != components_.end()) *it = nullptr;
   SceneObject& owner = *c.owner_;
   owner.ForgetLookups();
   owner.NoteLayoutChange();
@@ -267,19 +276,21 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyNow(SceneObject& object) {
   struct Walk {
-    static void Deactivate(SceneObject& o) {
+    static void Deactivate(Scene& scene, SceneObject& o) {
       for (auto& c : o.components_) {
         if (c->activated_) {
           c->activated_ = false;
+          scene.UpdateSteps(*c);
           c->OnDeactivate();
         }
       }
-      for (size_t i = 0; i < o.children_.size(); ++i) Deactivate(*o.children_[i]);
+      for (size_t i = 0; i < o.children_.size(); ++i) Deactivate(scene, *o.children_[i]);
     }
     static void Finish(Scene& scene, SceneObject& o) {
       for (auto& c : o.components_) {
         if (c->created_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;
+        scene.UpdateSteps(*c);
         c->Invalidate();
       }
       o.ForgetLookups();
@@ -289,7 +300,7 @@ void Scene::DestroyNow(SceneObject& object) {
     }
   };
   object.NoteLayoutChange();
-  Walk::Deactivate(object);
+  Walk::Deactivate(*this, object);
   Walk::Finish(*this, object);
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
@@ -302,8 +313,8 @@ void Scene::Compact() {
   needsCompact_ = false;
   const auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
   std::erase_if(components_, gone);
-  std::erase_if(frameSteps_, gone);
-  std::erase_if(lateFrameSteps_, gone);
+  frameSteps_.Compact();
+  lateFrameSteps_.Compact();
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsValid(); });
 }
 
@@ -313,8 +324,8 @@ void Scene::DestroyAll() {
   componentDestroyQueue_.clear();
   delayedDestroys_.clear();
   components_.clear();
-  frameSteps_.clear();
-  lateFrameSteps_.clear();
+  frameSteps_.Clear();
+  lateFrameSteps_.Clear();
   objects_.clear();
   roots_.clear();
 }
@@ -327,30 +338,17 @@ void Scene::RunFirstFrames() {
     Component* c = components_[i];
     if (!c || !c->activated_ || c->started_) continue;
     c->started_ = true;
+    UpdateSteps(*c);
     c->OnFirstFrame();
   }
 }
 
-void Scene::RunStep(std::vector<Component*>& list, void (Component::*step)(),
-                    bool Component::*has) {
-  // Components made during the step join at the end and start with the next frame.
-  const size_t count = list.size();
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if (c && c->activated_ && c->started_) (c->*step)();
-    if (!c || c->*has) list[kept++] = c;
-  }
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
-             list.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
 void Scene::RunFrames() {
-  RunStep(frameSteps_, &Component::OnFrame, &Component::hasFrame_);
+  frameSteps_.Run();
 }
 
 void Scene::RunLateFrames() {
-  RunStep(lateFrameSteps_, &Component::OnLateFrame, &Component::hasLateFrame_);
+  lateFrameSteps_.Run();
 }
 
 }  // namespace ml

@@ -11,6 +11,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneStepList.h"
 
 namespace ml {
 
@@ -97,9 +98,8 @@ class Scene {
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void Compact();
-  // Runs a frame step over `list` and drops from it the components found to have none.
-  static void RunStep(std::vector<Component*>& list, void (Component::*step)(),
-                      bool Component::*has);
+  // Brings the component's places in the frame steps' lists in line with its state.
+  void UpdateSteps(Component& component);
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, class CopyContext& ctx,
                         CopiedComponents& pairs);
 
@@ -108,10 +108,11 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; null once destroyed
-  // The components with a frame step, and with a late frame step: creation order, null
-  // once destroyed, each component until its first call shows it has none.
-  std::vector<Component*> frameSteps_;
-  std::vector<Component*> lateFrameSteps_;
+  // The components that run a frame step, and a late frame step, in creation order.
+  SceneStepList frameSteps_{&Component::OnFrame, &Component::hasFrame_, &Component::inFrameSteps_};
+  SceneStepList lateFrameSteps_{&Component::OnLateFrame, &Component::hasLateFrame_,
+                                &Component::inLateFrameSteps_};
+  uint64_t joined_ = 0;  // components registered so far
   // Some component may wait for its first frame (one was activated since the last look).
   bool firstFramesPending_ = false;
   std::vector<Ref<SceneObject>> destroyQueue_;
