@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"templateRefLeavesIt",
                 R"({"objects": [{"name": "Outside"}, {"template": "templates/wrongRef.json"}]})",
                 "templates/wrongRef.json: /components/0/partner: no object at path \"../Outside\""},
+        BadCase{"assetAsComponent", R"({"objects": [{"components": [{"type": "Settings"}]}]})",
+                "scenes/Bad.json: /objects/0/components/0: Settings is not a component"},
         BadCase{"assetAsTemplate", R"({"objects": [{"template": "settings.json"}]})",
                 "scenes/Bad.json: /objects/0/template: settings.json is an asset, not a template"},
         BadCase{
