@@ -19,7 +19,7 @@ constexpr int kMaxTemplateDepth = 16;
 constexpr int kMaxJsonDepth = 64;
 
 // The whole of a regular file: one open, one size, one read (content files are small).
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+bool ReadWholeFile(const std::string& file, std::string& text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
@@ -35,9 +35,57 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
   return ok;
 }
 
+// The folder as the start of a file's path: joined with a separator unless it ends in one.
+std::string RootPrefix(const std::string& root) {
+  return root.empty() || root.back() == '/' ? root : root + '/';
+}
+
+// The name of a path's last part when `out` holds parts joined by separators.
+std::string_view LastPart(const std::string& out) {
+  const size_t slash = out.rfind('/');
+  return slash == std::string::npos ? std::string_view(out)
+                                    : std::string_view(out).substr(slash + 1);
+}
+
 }  // namespace
 
-ContentLibrary::ContentLibrary(std::filesystem::path root) : root_(std::move(root)) {}
+std::string_view FileStem(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name == "." || name == "..") return name;
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// Read part by part: empty parts and "." go, a ".." takes the part before it away unless
+// that is a ".." too, and a path left with no part is ".". A separator stays at the end
+// where the last part read was a folder ("a/b/" and "a/b/.." end in one); never after "..".
+std::string NormalContentPath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  bool endsInSeparator = false;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const bool more = slash != std::string_view::npos;
+    path.remove_prefix(more ? slash + 1 : path.size());
+    if (part.empty()) continue;
+    if (part == "." || (part == ".." && !out.empty() && LastPart(out) != "..")) {
+      if (part == "..") out.resize(out.size() - std::min(out.size(), LastPart(out).size() + 1));
+      endsInSeparator = true;
+      continue;
+    }
+    if (!out.empty()) out += '/';
+    out += part;
+    endsInSeparator = more;
+  }
+  if (out.empty()) return ".";
+  if (endsInSeparator && LastPart(out) != "..") out += '/';
+  return out;
+}
+
+ContentLibrary::ContentLibrary(std::filesystem::path root)
+    : root_(std::move(root)), rootPrefix_(RootPrefix(root_.native())) {}
 
 ContentLibrary::~ContentLibrary() {
   SceneManager& manager = SceneManager::Get();
@@ -54,13 +102,12 @@ void ContentLibrary::Install() {
       [this](Scene& scene, const std::string& name) { BuildScene(scene, name); });
 }
 
-std::filesystem::path ContentLibrary::Resolve(const std::string& path) const {
-  const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
-  if (path.empty() || relative.is_absolute() || relative.has_root_name() ||
-      (!relative.empty() && *relative.begin() == "..")) {
+std::string ContentLibrary::Resolve(const std::string& path) const {
+  const std::string relative = NormalContentPath(path);
+  if (path.empty() || path.front() == '/' || relative == ".." || relative.starts_with("../")) {
     throw ContentError(path, "", "content paths stay inside the content folder");
   }
-  return root_ / relative;
+  return rootPrefix_ + relative;
 }
 
 std::string ContentLibrary::ReadText(const std::string& path) const {
@@ -179,7 +226,7 @@ Asset& ContentLibrary::LoadAsset(const std::string& path) {
   }
   loading_.pop_back();
   asset->SetPath(path);
-  asset->SetName(std::filesystem::path(path).stem().string());
+  asset->SetName(std::string(FileStem(path)));
   asset->OnLoaded();
   return *assets_.emplace(path, std::move(asset)).first->second;
 }
@@ -200,7 +247,7 @@ void ContentLibrary::BuildScene(Scene& scene, const std::string& name) {
   std::vector<SceneObject*> roots;
   LoadContext::PathScope o(ctx, "objects");
   for (size_t i = 0; i < objects.Size(); ++i) {
-    LoadContext::PathScope item(ctx, std::to_string(i));
+    LoadContext::PathScope item(ctx, i);
     roots.push_back(&builder.Build(objects[i], nullptr));
   }
   ctx.ResolveRefs();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/ContentReadAhead.h"
@@ -41,7 +42,7 @@ class ContentLibrary final : public AssetLoader {
   // stays for its reloads). Throws ContentError naming the file.
   JsonValue ReadJson(const std::string& path);
   // A path inside the content folder; throws when it would leave the folder.
-  std::filesystem::path Resolve(const std::string& path) const;
+  std::string Resolve(const std::string& path) const;
   // Reads a text file of the content folder (shaders, fonts are read by the renderer).
   std::string ReadText(const std::string& path) const;
 
@@ -55,11 +56,20 @@ class ContentLibrary final : public AssetLoader {
   JsonTree ParseFile(const std::string& path) const;
 
   std::filesystem::path root_;
+  std::string rootPrefix_;  // the folder as the start of its files' paths
   std::map<std::string, JsonTree> json_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;
   std::unique_ptr<ContentReadAhead> readAhead_;  // last: its thread ends before the rest goes
 };
+
+// A relative path written plainly, as the file system's lexical normal form writes it
+// ("a/./b//c/../d" is "a/b/d"); the content's paths go through it on every read.
+std::string NormalContentPath(std::string_view path);
+
+// A file's name without its last extension, as the file system's stem is ("anim/Run.json"
+// is "Run", ".rc" stays ".rc"): an asset's name.
+std::string_view FileStem(std::string_view path);
 
 // The content folder: `explicit` if given, else $MORPHLANE_CONTENT, else a
 // "content" folder beside the executable or above it, else the source tree's.

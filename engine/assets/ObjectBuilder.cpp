@@ -38,7 +38,7 @@ void ForEachItem(JsonValue node, const char* key, LoadContext& ctx, Each&& each)
   const JsonValue list = node[key];
   if (!list.IsArray()) ctx.Fail("expected an array");
   for (size_t i = 0; i < list.Size(); ++i) {
-    LoadContext::PathScope item(ctx, std::to_string(i));
+    LoadContext::PathScope item(ctx, i);
     each(list[i]);
   }
 }
@@ -143,7 +143,7 @@ void ObjectBuilder::OverrideComponents(JsonValue list, SceneObject& copy, size_t
                                                        copying.pairs.size() - copiedFrom);
   std::vector<bool> matched(copied.size(), false);
   for (size_t i = 0; i < list.Size(); ++i) {
-    LoadContext::PathScope item(ctx_, std::to_string(i));
+    LoadContext::PathScope item(ctx_, i);
     const JsonValue over = list[i];
     const std::string_view type = StringField(over, "type");
     const Scene::CopiedComponent* target = nullptr;
@@ -219,13 +219,13 @@ void ObjectBuilder::CopyChildren(const SceneObject& original, JsonValue over, Sc
       CopyWithOverrides(*children[c], JsonValue(), &copy, copying);
       continue;
     }
-    LoadContext::PathScope item(ctx_, std::to_string(overrides[c].index));
+    LoadContext::PathScope item(ctx_, overrides[c].index);
     // Kept until the copy's overrides are read.
     if (overrides[c].merged) copying.mergedOverrides.push_back(std::move(overrides[c].merged));
     CopyWithOverrides(*children[c], *overrides[c].json, &copy, copying);
   }
   for (const Planned& a : added) {
-    LoadContext::PathScope item(ctx_, std::to_string(a.index));
+    LoadContext::PathScope item(ctx_, a.index);
     Build(*a.json, &copy);
   }
 }
@@ -234,11 +234,8 @@ Component& ObjectBuilder::AddComponent(JsonValue json, SceneObject& object) {
   if (!json["type"].IsString()) ctx_.Fail("a component needs a \"type\"");
   const TypeInfo* type = TypeRegistry::Instance().Find(json["type"].AsString());
   if (!type || !type->create) ctx_.Fail("unknown component type " + json["type"].Dump());
-  std::unique_ptr<Object> made = type->create();
-  auto* component = dynamic_cast<Component*>(made.get());
-  if (!component) ctx_.Fail(type->name + " is not a component");
-  made.release();
-  std::unique_ptr<Component> owned(component);
+  if (!type->component) ctx_.Fail(type->name + " is not a component");
+  std::unique_ptr<Component> owned(static_cast<Component*>(type->create().release()));
   ctx_.owner = &object;
   ReadComponent(json, *owned, *type);
   return object.AddComponent(std::move(owned));

@@ -437,6 +437,7 @@ const TypeInfo& Register(std::string name) {
                 !std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
   }
+  info.component = std::derived_from<T, Component>;
   if constexpr (Reflected<T>) {
     TypeBuilder<T> builder(info);
     T::Reflect(builder);

@@ -64,8 +64,8 @@ Object* CopyContext::Find(const Object* original) const {
     return std::less<const Object*>()(a.first, b.first);
   };
   if (!sorted_) {
-    // Stable: an original mapped twice finds its last copy.
-    std::stable_sort(pairs_.begin(), pairs_.end(), byOriginal);
+    // In place: a stable sort would take a buffer from the heap at every copy.
+    std::sort(pairs_.begin(), pairs_.end(), byOriginal);
     sorted_ = true;
   }
   const std::pair<const Object*, Object*> key(original, nullptr);
@@ -141,7 +141,7 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

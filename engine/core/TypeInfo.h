@@ -122,7 +122,8 @@ class LoadContext {
 
 // Maps originals to their copies while a hierarchy is instantiated: every object is
 // mapped first, then looked up (one array, sorted at the first look-up, in place of a
-// node per object).
+// node per object). An instantiation copies each original once, so no two pairs share an
+// original and the sort needs no order among equals.
 class CopyContext {
  public:
   void Map(const Object* original, Object* copy) {
@@ -172,6 +173,9 @@ class TypeInfo {
   std::vector<MethodInfo> methods;
   // Creates a default instance; set for components and assets, not for records.
   std::function<std::unique_ptr<Object>()> create;
+  // Whether instances are components, so that a made one is one without a cast that
+  // searches its type.
+  bool component = false;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   const MethodInfo* FindMethod(std::string_view methodName) const;
@@ -201,7 +205,12 @@ class TypeRegistry {
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
-  std::unordered_map<std::string, TypeInfo*> byName_;
+  // Found by a view of the name: a look-up makes no string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   // Keyed by the address of the type's name string: hashing a type_index hashes the
   // whole mangled name, and components are looked up by type at every load and message.

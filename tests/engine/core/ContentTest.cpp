@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"templateRefLeavesIt",
                 R"({"objects": [{"name": "Outside"}, {"template": "templates/wrongRef.json"}]})",
                 "templates/wrongRef.json: /components/0/partner: no object at path \"../Outside\""},
+        BadCase{"assetAsComponent", R"({"objects": [{"components": [{"type": "Settings"}]}]})",
+                "scenes/Bad.json: /objects/0/components/0: Settings is not a component"},
         BadCase{"assetAsTemplate", R"({"objects": [{"template": "settings.json"}]})",
                 "scenes/Bad.json: /objects/0/template: settings.json is an asset, not a template"},
         BadCase{
@@ -308,5 +310,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "content paths stay inside the content folder"},
         BadCase{"unknownKey", R"({"objects": [{"nmae": "x"}]})", "/objects/0/nmae: unknown key"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Content paths are written plainly before a file is opened: the same file the file
+// system's lexical normal form names, and the same refusal of any path that leaves the
+// folder, whatever the content writes.
+TEST_F(Content, ResolvesPathsAsTheFileSystemWritesThemAndRefusesThoseThatLeave) {
+  const char* inside[] = {"a.json",    "scenes/Main.json",
+                          "a//b.json", "./a/./b.json",
+                          "a/../b",    "a/b/..",
+                          "a/b/",      "a/.",
+                          "a/..",      ".",
+                          "a/../..b",  "...",
+                          ".a/b/../c", "a/b/c/../../d/"};
+  for (const char* path : inside) {
+    const fs::path expected = root / fs::path(path).lexically_normal();
+    EXPECT_EQ(library->Resolve(path), expected.string()) << path;
+  }
+  const char* leaving[] = {
+      "", "..", "../a.json", "a/../../b", "./..", "a/b/../../..", "/etc/passwd", "//a", "../"};
+  for (const char* path : leaving) {
+    try {
+      library->Resolve(path);
+      ADD_FAILURE() << path << " resolved";
+    } catch (const ml::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("content paths stay inside the content folder"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(ml::ContentLibrary("").Resolve("a/./b"), "a/b") << "no folder adds no separator";
+  for (const char* path : {"anim/Run.json", "Run", "a.b.c", ".rc", "a/.rc.json", "a/", "a/..",
+                           "a/.", "a.b/c", "..x", ""}) {
+    EXPECT_EQ(ml::FileStem(path), fs::path(path).stem().string()) << path;
+  }
+  EXPECT_EQ(ml::ContentLibrary("/c/").Resolve("a"), "/c/a") << "nor does one that ends in one";
+}
 
 }  // namespace
