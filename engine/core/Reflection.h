@@ -8,9 +8,9 @@
 //
 // A base that names itself (`static constexpr ml::RegistryName<GameClass> kTypeName{"GameClass"};`)
 // is registered by the first type that derives from it, so no types file registers it again.
-#include <bit>
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include <glm/glm.hpp>
@@ -352,7 +352,9 @@ template <class T, class M>
 std::ptrdiff_t FieldOffset(M T::*member) {
   // A pointer to a data member holds the member's distance from its object's address.
   static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
-  const auto fromObject = std::bit_cast<std::ptrdiff_t>(member);
+  // Copied rather than std::bit_cast, which the browser build's C++ library lacks.
+  std::ptrdiff_t fromObject = 0;
+  std::memcpy(&fromObject, &member, sizeof(member));
   T* t = LayoutOf<T>();
   return reinterpret_cast<char*>(t) - static_cast<char*>(ToErased<T>(t)) + fromObject;
 }
