@@ -219,22 +219,17 @@ void WorldRenderer::UploadInstances(const RenderFrame& frame) {
     staging_.insert(staging_.end(),
                     {m.receiveShadows ? 1.0f : 0.0f, m.unlit ? 1.0f : 0.0f, highlight, 0.0f});
   }
-  drawsBound_ = 0;
+  instanceBuffer_ = instances_.Upload(staging_.data(), staging_.size() * sizeof(float));
 }
 
-// Copies `count` instances from `first` on into the next draw's buffer and points the
-// per-instance attributes of the bound mesh at them.
-void WorldRenderer::BindInstances(int first, int count) {
-  if (drawsBound_ == drawInstances_.size()) {
-    drawInstances_.push_back(std::make_unique<StreamBuffer>());
-  }
-  const size_t floats = static_cast<size_t>(count) * kInstanceFloats;
-  drawInstances_[drawsBound_++]->Upload(
-      staging_.data() + static_cast<size_t>(first) * kInstanceFloats, floats * sizeof(float));
+// Points the per-instance attributes of the bound mesh at the instances from `first` on.
+void WorldRenderer::BindInstances(int first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const size_t base = static_cast<size_t>(first) * kInstanceFloats * sizeof(float);
   for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(2 + i);
     glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+                          reinterpret_cast<const void*>(base + i * 4 * sizeof(float)));
     glVertexAttribDivisor(2 + i, 1);
   }
 }
@@ -272,7 +267,7 @@ void WorldRenderer::DrawShadows(const RenderFrame& frame, const glm::mat4& light
     }
     const GpuMesh& mesh = meshes_.Get(ShadowCasterKey(batch.key));
     glBindVertexArray(mesh.vertexArray);
-    BindInstances(batch.first, batch.casters);
+    BindInstances(batch.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             batch.casters);
     ++stats.drawCalls;
@@ -420,7 +415,7 @@ void WorldRenderer::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
       int last = first + 1;
       while (last < end && (frame.meshes[last].shading & mask) == shading) ++last;
       if (UseMeshProgram(shading)) {
-        BindInstances(first, last - first);
+        BindInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 last - first);
         ++stats.drawCalls;

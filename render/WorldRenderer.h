@@ -1,7 +1,6 @@
 #pragma once
 // The 3D part of a frame: the sun's shadow map, the sky, the meshes drawn instanced (one
 // draw per distinct mesh, so a wall of many bricks is one draw), and the particles.
-#include <memory>
 #include <vector>
 
 #include "render/Gl.h"
@@ -79,7 +78,7 @@ class WorldRenderer {
   void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection,
                   const glm::mat4& lightViewProjection, bool transparent, RenderStats& stats);
   void DrawParticles(const RenderFrame& frame, const glm::mat4& viewProjection, RenderStats& stats);
-  void BindInstances(int first, int count);
+  void BindInstances(int first);
   // The program for a shading, started the first time it is asked for if not before, with this
   // frame's values set the first time it is used in the frame; null if it does not build.
   const ShaderProgram* UseMeshProgram(uint8_t shading);
@@ -106,12 +105,8 @@ class WorldRenderer {
   MeshCache meshes_;
   std::vector<MeshBatch> batches_;
   std::vector<float> staging_;
-  // A buffer for each draw of the frame, in the order drawn: every draw's instances start
-  // at offset 0 of its own buffer, since the browser's GL takes an attribute's offset into
-  // its drawing state and compiles a state for each offset it meets.
-  std::vector<std::unique_ptr<StreamBuffer>> drawInstances_;
-  size_t drawsBound_ = 0;  // this frame's draws so far
-  StreamBuffer particleStream_;
+  StreamBuffer instances_, particleStream_;
+  GLuint instanceBuffer_ = 0;  // this frame's, from `instances_`
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   GLuint emptyVertexArray_ = 0;
   GLuint particleVertexArray_ = 0, particleCorners_ = 0;
